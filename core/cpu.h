@@ -1,0 +1,97 @@
+// The V32 CPU: one instruction per cycle, fetched over the memory bus and dispatched through
+// one table lookup. Hardware errors divert execution to the BIOS error entry and throw
+// CPUException, which the console catches once per frame.
+#pragma once
+
+#include <array>
+#include <exception>
+
+#include "instruction_set.h"
+#include "memory_bus.h"
+
+namespace V32 {
+
+class V32ControlBus;
+
+enum CPUErrorCodes : int32_t {
+    InvalidMemoryRead = 0,
+    InvalidMemoryWrite,
+    InvalidPortRead,
+    InvalidPortWrite,
+    StackOverflow,
+    StackUnderflow,
+    DivisionByZero,
+    ArcCosineOutOfRange,
+    ArcTangentNotDefined,
+    LogarithmOutOfRange,
+    PowerHasNoRealSolution,
+};
+
+class CPUException : public std::exception {
+  public:
+    const char* what() const noexcept override { return "V32 CPU hardware error"; }
+};
+
+// An instruction word with its fields decoded on each use.
+struct CPUInstruction {
+    uint32_t Word;
+
+    constexpr uint32_t Opcode() const { return Word >> InstructionFields::OpcodeShift; }
+    constexpr bool HasImmediate() const { return (Word & InstructionFields::ImmediateFlag) != 0; }
+    constexpr uint32_t X() const { return (Word >> InstructionFields::RegisterXShift) & 15; }
+    constexpr uint32_t Y() const { return (Word >> InstructionFields::RegisterYShift) & 15; }
+    constexpr uint32_t AddressingMode() const { return (Word >> InstructionFields::AddressingModeShift) & 7; }
+    constexpr int32_t Port() const { return static_cast<int32_t>(Word & InstructionFields::PortMask); }
+};
+
+class V32CPU;
+using InstructionProcessor = void (*)(V32CPU& cpu, CPUInstruction instruction);
+extern const std::array<InstructionProcessor, NumberOfOpcodes> InstructionProcessorTable;
+extern const std::array<InstructionProcessor, 8> MOVProcessorTable;
+
+class V32CPU {
+  public:
+    // R11, R12, R13: count, source and destination of the string instructions;
+    // R14: base pointer; R15: stack pointer.
+    V32Word Registers[16] = {};
+    int32_t InstructionPointer = 0;
+    V32Word Instruction;
+    V32Word ImmediateValue;
+    int32_t Halted = 0;
+    int32_t Waiting = 0;
+
+    V32MemoryBus* MemoryBus = nullptr;
+    V32ControlBus* ControlBus = nullptr;
+
+    void Reset();
+    void ChangeFrame() { Waiting = 0; }
+    void RunNextCycle();
+    [[noreturn]] void RaiseHardwareError(CPUErrorCodes code);
+
+    V32Word& X(CPUInstruction i) { return Registers[i.X()]; }
+    V32Word& Y(CPUInstruction i) { return Registers[i.Y()]; }
+    // The second operand: the immediate value when the instruction carries one, else Y.
+    V32Word Op2(CPUInstruction i) const { return i.HasImmediate() ? ImmediateValue : Registers[i.Y()]; }
+
+  private:
+    // Reads the word at the instruction pointer, which moves on before the read so that a
+    // failing fetch leaves it already advanced.
+    void Fetch(V32Word& target) {
+        const int32_t address = InstructionPointer;
+        InstructionPointer = static_cast<int32_t>(static_cast<uint32_t>(address) + 1);
+        MemoryBus->ReadAddress(address, target);
+    }
+};
+
+inline void V32CPU::RunNextCycle() {
+    Fetch(Instruction);
+    const CPUInstruction instruction{Instruction.AsBinary};
+    if (instruction.HasImmediate()) Fetch(ImmediateValue);
+    const uint32_t opcode = instruction.Opcode();
+    if (opcode == static_cast<uint32_t>(Opcode::MOV))
+        MOVProcessorTable[instruction.AddressingMode()](*this, instruction);
+    else
+        InstructionProcessorTable[opcode](*this, instruction);
+}
+
+} // namespace V32

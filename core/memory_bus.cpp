@@ -1,0 +1,27 @@
+#include "memory_bus.h"
+
+#include "cpu.h"
+
+namespace V32 {
+
+void V32MemoryBus::Connect(V32CPU* cpu, V32MemoryInterface* const (&devices)[NumberOfSlots],
+                           const V32WordStorage* const (&storages)[NumberOfSlots], V32RAM* ram) {
+    CPU = cpu;
+    for (int slot = 0; slot < NumberOfSlots; ++slot) {
+        Devices[slot] = devices[slot];
+        Storages[slot] = storages[slot];
+    }
+    RAM = ram;
+}
+
+bool V32MemoryBus::ReadThroughDevice(int slot, int32_t local, V32Word& result) {
+    if (!Devices[slot]->ReadAddress(local, result)) CPU->RaiseHardwareError(InvalidMemoryRead);
+    return true;
+}
+
+bool V32MemoryBus::WriteThroughDevice(int slot, int32_t local, V32Word value) {
+    if (!Devices[slot]->WriteAddress(local, value)) CPU->RaiseHardwareError(InvalidMemoryWrite);
+    return true;
+}
+
+} // namespace V32
