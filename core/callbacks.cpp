@@ -9,7 +9,9 @@ void NoValue(int) {}
 void NoTexture(int, const GPUColor*) {}
 void NoAction() {}
 void NoLog(const std::string&) {}
-[[noreturn]] void RaiseLoadError(const std::string& text) { throw LoadError(text); }
+[[noreturn]] void RaiseLoadError(const std::string& text) {
+    throw LoadError(text);
+}
 } // namespace
 
 namespace Callbacks {
@@ -44,6 +46,8 @@ void Fail(const std::string& message) {
     RaiseLoadError(message);
 }
 
-void Log(const std::string& text) { Callbacks::LogLine(text); }
+void Log(const std::string& text) {
+    Callbacks::LogLine(text);
+}
 
 } // namespace V32

@@ -7,12 +7,15 @@
 namespace V32 {
 
 V32Console::V32Console() {
-    V32MemoryInterface* const memoryDevices[] = {&RAM, &BiosProgramROM, &CartridgeController, &MemoryCardController};
-    const V32WordStorage* const storages[] = {&RAM, &BiosProgramROM, &CartridgeController, &MemoryCardController};
+    V32MemoryInterface* const memoryDevices[] = {&RAM, &BiosProgramROM, &CartridgeController,
+                                                 &MemoryCardController};
+    const V32WordStorage* const storages[] = {&RAM, &BiosProgramROM, &CartridgeController,
+                                              &MemoryCardController};
     MemoryBus.Connect(&CPU, memoryDevices, storages, &RAM);
 
-    V32ControlInterface* const portDevices[] = {&Timer, &RNG, &GPU, &SPU, &GamepadController,
-                                                &CartridgeController, &MemoryCardController, &NullController};
+    V32ControlInterface* const portDevices[] = {
+        &Timer,         &RNG, &GPU, &SPU, &GamepadController, &CartridgeController, &MemoryCardController,
+        &NullController};
     ControlBus.Connect(&CPU, portDevices);
 
     CPU.MemoryBus = &MemoryBus;
@@ -88,8 +91,12 @@ void V32Console::RunNextFrame(bool soundOnly) {
     if (MemoryCardController.MemoryCardModified) SaveMemoryCard();
 }
 
-float V32Console::GetCPULoad() const { return std::max(CPULoad, PreviousCPULoad); }
-float V32Console::GetGPULoad() const { return std::max(GPULoad, PreviousGPULoad); }
+float V32Console::GetCPULoad() const {
+    return std::max(CPULoad, PreviousCPULoad);
+}
+float V32Console::GetGPULoad() const {
+    return std::max(GPULoad, PreviousGPULoad);
+}
 
 void V32Console::SetGamepadConnection(int gamepad, bool connected) {
     GamepadController.SetGamepadConnection(gamepad, connected);
@@ -105,7 +112,8 @@ void V32Console::SetCurrentDate(int year, int dayOfYear) {
 }
 
 void V32Console::SetCurrentTime(int hours, int minutes, int seconds) {
-    Timer.CurrentTime = std::clamp(hours, 0, 23) * 3600 + std::clamp(minutes, 0, 59) * 60 + std::clamp(seconds, 0, 59);
+    Timer.CurrentTime =
+        std::clamp(hours, 0, 23) * 3600 + std::clamp(minutes, 0, 59) * 60 + std::clamp(seconds, 0, 59);
 }
 
 } // namespace V32

@@ -5,13 +5,18 @@
 namespace V32 {
 
 namespace {
-int SlotOf(int32_t port) { return (port >> 8) & 7; }
-int32_t LocalOf(int32_t port) { return port & 0xFF; }
+int SlotOf(int32_t port) {
+    return (port >> 8) & 7;
+}
+int32_t LocalOf(int32_t port) {
+    return port & 0xFF;
+}
 } // namespace
 
 void V32ControlBus::Connect(V32CPU* cpu, V32ControlInterface* const (&devices)[NumberOfSlots]) {
     CPU = cpu;
-    for (int slot = 0; slot < NumberOfSlots; ++slot) Devices[slot] = devices[slot];
+    for (int slot = 0; slot < NumberOfSlots; ++slot)
+        Devices[slot] = devices[slot];
 }
 
 bool V32ControlBus::ReadPort(int32_t port, V32Word& result) {

@@ -3,7 +3,8 @@
 namespace V32 {
 
 void V32CPU::Reset() {
-    for (int r = 0; r < 14; ++r) Registers[r] = V32Word{};
+    for (int r = 0; r < 14; ++r)
+        Registers[r] = V32Word{};
     Registers[14] = Registers[15] = V32Word::FromInteger(Constants::StackTop);
     InstructionPointer = Constants::BiosResetEntry;
     Instruction = ImmediateValue = V32Word{};

@@ -9,20 +9,24 @@ namespace V32::Processors {
 namespace {
 constexpr uint32_t SignBit = 0x80000000u;
 
-template <typename Operation>
-void FloatOperation(V32CPU& cpu, CPUInstruction i, Operation operation) {
+template <typename Operation> void FloatOperation(V32CPU& cpu, CPUInstruction i, Operation operation) {
     cpu.X(i) = V32Word::FromFloat(operation(cpu.X(i).AsFloat(), cpu.Op2(i).AsFloat()));
 }
 
-template <typename Function>
-void FloatFunction(V32CPU& cpu, CPUInstruction i, Function function) {
+template <typename Function> void FloatFunction(V32CPU& cpu, CPUInstruction i, Function function) {
     cpu.X(i) = V32Word::FromFloat(function(cpu.X(i).AsFloat()));
 }
 } // namespace
 
-void ProcessFADD(V32CPU& cpu, CPUInstruction i) { FloatOperation(cpu, i, [](float x, float y) { return x + y; }); }
-void ProcessFSUB(V32CPU& cpu, CPUInstruction i) { FloatOperation(cpu, i, [](float x, float y) { return x - y; }); }
-void ProcessFMUL(V32CPU& cpu, CPUInstruction i) { FloatOperation(cpu, i, [](float x, float y) { return x * y; }); }
+void ProcessFADD(V32CPU& cpu, CPUInstruction i) {
+    FloatOperation(cpu, i, [](float x, float y) { return x + y; });
+}
+void ProcessFSUB(V32CPU& cpu, CPUInstruction i) {
+    FloatOperation(cpu, i, [](float x, float y) { return x - y; });
+}
+void ProcessFMUL(V32CPU& cpu, CPUInstruction i) {
+    FloatOperation(cpu, i, [](float x, float y) { return x * y; });
+}
 
 // Both zeros are refused; a NaN divisor divides normally.
 void ProcessFDIV(V32CPU& cpu, CPUInstruction i) {
@@ -35,16 +39,28 @@ void ProcessFMOD(V32CPU& cpu, CPUInstruction i) {
     FloatOperation(cpu, i, [](float x, float y) { return std::fmod(x, y); });
 }
 
-void ProcessFSGN(V32CPU& cpu, CPUInstruction i) { cpu.X(i) = V32Word::FromBinary(cpu.X(i).AsBinary ^ SignBit); }
+void ProcessFSGN(V32CPU& cpu, CPUInstruction i) {
+    cpu.X(i) = V32Word::FromBinary(cpu.X(i).AsBinary ^ SignBit);
+}
 
 // A NaN on either side fails the comparison and keeps X.
-void ProcessFMIN(V32CPU& cpu, CPUInstruction i) { FloatOperation(cpu, i, [](float x, float y) { return y < x ? y : x; }); }
-void ProcessFMAX(V32CPU& cpu, CPUInstruction i) { FloatOperation(cpu, i, [](float x, float y) { return y > x ? y : x; }); }
+void ProcessFMIN(V32CPU& cpu, CPUInstruction i) {
+    FloatOperation(cpu, i, [](float x, float y) { return y < x ? y : x; });
+}
+void ProcessFMAX(V32CPU& cpu, CPUInstruction i) {
+    FloatOperation(cpu, i, [](float x, float y) { return y > x ? y : x; });
+}
 
-void ProcessFABS(V32CPU& cpu, CPUInstruction i) { cpu.X(i) = V32Word::FromBinary(cpu.X(i).AsBinary & ~SignBit); }
+void ProcessFABS(V32CPU& cpu, CPUInstruction i) {
+    cpu.X(i) = V32Word::FromBinary(cpu.X(i).AsBinary & ~SignBit);
+}
 
-void ProcessFLR(V32CPU& cpu, CPUInstruction i) { FloatFunction(cpu, i, [](float x) { return std::floor(x); }); }
-void ProcessCEIL(V32CPU& cpu, CPUInstruction i) { FloatFunction(cpu, i, [](float x) { return std::ceil(x); }); }
+void ProcessFLR(V32CPU& cpu, CPUInstruction i) {
+    FloatFunction(cpu, i, [](float x) { return std::floor(x); });
+}
+void ProcessCEIL(V32CPU& cpu, CPUInstruction i) {
+    FloatFunction(cpu, i, [](float x) { return std::ceil(x); });
+}
 
 // Halves round away from zero: add just under one half with the sign of X, then truncate.
 // The sum is rounded to single precision, which is what makes 0.5 reach 1.0.
@@ -52,7 +68,9 @@ void ProcessROUND(V32CPU& cpu, CPUInstruction i) {
     FloatFunction(cpu, i, [](float x) { return std::trunc(x + std::copysign(0.49999997f, x)); });
 }
 
-void ProcessSIN(V32CPU& cpu, CPUInstruction i) { FloatFunction(cpu, i, [](float x) { return std::sin(x); }); }
+void ProcessSIN(V32CPU& cpu, CPUInstruction i) {
+    FloatFunction(cpu, i, [](float x) { return std::sin(x); });
+}
 
 void ProcessACOS(V32CPU& cpu, CPUInstruction i) {
     if (std::fabs(cpu.X(i).AsFloat()) > 1.0f) cpu.RaiseHardwareError(ArcCosineOutOfRange);

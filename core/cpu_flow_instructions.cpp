@@ -6,7 +6,9 @@
 namespace V32::Processors {
 
 namespace {
-int32_t Wrapped(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+int32_t Wrapped(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
 
 int32_t TargetOf(V32CPU& cpu, CPUInstruction i) {
     return i.HasImmediate() ? cpu.ImmediateValue.AsInteger() : cpu.X(i).AsInteger();
@@ -18,7 +20,9 @@ V32Word ReadMemory(V32CPU& cpu, int32_t address) {
     return value;
 }
 
-void WriteMemory(V32CPU& cpu, int32_t address, V32Word value) { cpu.MemoryBus->WriteAddress(address, value); }
+void WriteMemory(V32CPU& cpu, int32_t address, V32Word value) {
+    cpu.MemoryBus->WriteAddress(address, value);
+}
 
 // Moves the stack pointer down (before the overflow check) and returns the new top address;
 // the caller reads what it pushes only afterwards, so PUSH R15 pushes the moved pointer.
@@ -44,7 +48,9 @@ void CountStep(V32CPU& cpu) {
     if (count.AsInteger() != 0) cpu.InstructionPointer = Wrapped(int64_t(cpu.InstructionPointer) - 1);
 }
 
-void Advance(V32Word& pointer) { pointer = V32Word::FromInteger(Wrapped(int64_t(pointer.AsInteger()) + 1)); }
+void Advance(V32Word& pointer) {
+    pointer = V32Word::FromInteger(Wrapped(int64_t(pointer.AsInteger()) + 1));
+}
 } // namespace
 
 void ProcessHLT(V32CPU& cpu, CPUInstruction) {
@@ -52,9 +58,13 @@ void ProcessHLT(V32CPU& cpu, CPUInstruction) {
     Log("CPU halted");
 }
 
-void ProcessWAIT(V32CPU& cpu, CPUInstruction) { cpu.Waiting = 1; }
+void ProcessWAIT(V32CPU& cpu, CPUInstruction) {
+    cpu.Waiting = 1;
+}
 
-void ProcessJMP(V32CPU& cpu, CPUInstruction i) { cpu.InstructionPointer = TargetOf(cpu, i); }
+void ProcessJMP(V32CPU& cpu, CPUInstruction i) {
+    cpu.InstructionPointer = TargetOf(cpu, i);
+}
 
 void ProcessCALL(V32CPU& cpu, CPUInstruction i) {
     const int32_t slot = ReserveStackSlot(cpu);
@@ -99,7 +109,9 @@ void ProcessIN(V32CPU& cpu, CPUInstruction i) {
     cpu.X(i) = value;
 }
 
-void ProcessOUT(V32CPU& cpu, CPUInstruction i) { cpu.ControlBus->WritePort(i.Port(), cpu.Op2(i)); }
+void ProcessOUT(V32CPU& cpu, CPUInstruction i) {
+    cpu.ControlBus->WritePort(i.Port(), cpu.Op2(i));
+}
 
 void ProcessMOVS(V32CPU& cpu, CPUInstruction) {
     WriteMemory(cpu, cpu.Registers[13].AsInteger(), ReadMemory(cpu, cpu.Registers[12].AsInteger()));
@@ -124,15 +136,21 @@ void ProcessCMPS(V32CPU& cpu, CPUInstruction i) {
     CountStep(cpu);
 }
 
-void ProcessMOVRegFromImm(V32CPU& cpu, CPUInstruction i) { cpu.X(i) = cpu.ImmediateValue; }
+void ProcessMOVRegFromImm(V32CPU& cpu, CPUInstruction i) {
+    cpu.X(i) = cpu.ImmediateValue;
+}
 
-void ProcessMOVRegFromReg(V32CPU& cpu, CPUInstruction i) { cpu.X(i) = cpu.Y(i); }
+void ProcessMOVRegFromReg(V32CPU& cpu, CPUInstruction i) {
+    cpu.X(i) = cpu.Y(i);
+}
 
 void ProcessMOVRegFromImmAdd(V32CPU& cpu, CPUInstruction i) {
     cpu.X(i) = ReadMemory(cpu, cpu.ImmediateValue.AsInteger());
 }
 
-void ProcessMOVRegFromRegAdd(V32CPU& cpu, CPUInstruction i) { cpu.X(i) = ReadMemory(cpu, cpu.Y(i).AsInteger()); }
+void ProcessMOVRegFromRegAdd(V32CPU& cpu, CPUInstruction i) {
+    cpu.X(i) = ReadMemory(cpu, cpu.Y(i).AsInteger());
+}
 
 void ProcessMOVRegFromAddOff(V32CPU& cpu, CPUInstruction i) {
     cpu.X(i) = ReadMemory(cpu, Wrapped(int64_t(cpu.Y(i).AsInteger()) + cpu.ImmediateValue.AsInteger()));
@@ -142,7 +160,9 @@ void ProcessMOVImmAddFromReg(V32CPU& cpu, CPUInstruction i) {
     WriteMemory(cpu, cpu.ImmediateValue.AsInteger(), cpu.Y(i));
 }
 
-void ProcessMOVRegAddFromReg(V32CPU& cpu, CPUInstruction i) { WriteMemory(cpu, cpu.X(i).AsInteger(), cpu.Y(i)); }
+void ProcessMOVRegAddFromReg(V32CPU& cpu, CPUInstruction i) {
+    WriteMemory(cpu, cpu.X(i).AsInteger(), cpu.Y(i));
+}
 
 void ProcessMOVAddOffFromReg(V32CPU& cpu, CPUInstruction i) {
     WriteMemory(cpu, Wrapped(int64_t(cpu.X(i).AsInteger()) + cpu.ImmediateValue.AsInteger()), cpu.Y(i));

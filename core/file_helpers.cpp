@@ -4,9 +4,13 @@
 
 namespace V32 {
 
-bool CheckSignature(const char* buffer, const char* signature) { return std::memcmp(buffer, signature, 8) == 0; }
+bool CheckSignature(const char* buffer, const char* signature) {
+    return std::memcmp(buffer, signature, 8) == 0;
+}
 
-void WriteSignature(std::ostream& output, const char* signature) { output.write(signature, 8); }
+void WriteSignature(std::ostream& output, const char* signature) {
+    output.write(signature, 8);
+}
 
 std::ifstream OpenInputFile(const std::string& path) {
     return std::ifstream(path, std::ios::binary | std::ios::in | std::ios::ate);

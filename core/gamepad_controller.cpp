@@ -11,7 +11,9 @@ void ReleaseAll(GamepadState& state) {
     std::fill(std::begin(state.Controls), std::end(state.Controls), -V32GamepadController::CounterLimit);
 }
 
-bool IsGamepad(int gamepad) { return gamepad >= 0 && gamepad < V32GamepadController::NumberOfGamepads; }
+bool IsGamepad(int gamepad) {
+    return gamepad >= 0 && gamepad < V32GamepadController::NumberOfGamepads;
+}
 
 int OppositeDirection(GamepadControls control) {
     switch (control) {

@@ -4,8 +4,12 @@
 
 namespace V32 {
 
-bool V32GPU::ReadPort(int32_t, V32Word&) { return false; }
-bool V32GPU::WritePort(int32_t, V32Word) { return false; }
+bool V32GPU::ReadPort(int32_t, V32Word&) {
+    return false;
+}
+bool V32GPU::WritePort(int32_t, V32Word) {
+    return false;
+}
 
 void V32GPU::Reset() {
     RemainingPixels = Constants::PixelsPerFrame;
@@ -15,10 +19,13 @@ void V32GPU::Reset() {
     Callbacks::ClearScreen(GPUColor{0, 0, 0, 255});
 }
 
-void V32GPU::ChangeFrame() { RemainingPixels = Constants::PixelsPerFrame; }
+void V32GPU::ChangeFrame() {
+    RemainingPixels = Constants::PixelsPerFrame;
+}
 
 void V32GPU::InsertCartridgeTextures(int32_t count) {
-    if (count > Constants::GPUMaximumCartridgeTextures) Fail("Attempting to insert too many cartridge textures");
+    if (count > Constants::GPUMaximumCartridgeTextures)
+        Fail("Attempting to insert too many cartridge textures");
     LoadedCartridgeTextures = count;
 }
 

@@ -17,24 +17,64 @@ constexpr int TimerBase = 0x000, RNGBase = 0x100, GPUBase = 0x200, SPUBase = 0x3
 enum TimerPorts : int32_t { TimerCurrentDate, TimerCurrentTime, TimerFrameCounter, TimerCycleCounter };
 enum RNGPorts : int32_t { RNGCurrentValue };
 enum GPUPorts : int32_t {
-    GPUCommand, GPURemainingPixels, GPUClearColor, GPUMultiplyColor, GPUActiveBlending,
-    GPUSelectedTexture, GPUSelectedRegion, GPUDrawingPointX, GPUDrawingPointY, GPUDrawingScaleX,
-    GPUDrawingScaleY, GPUDrawingAngle, GPURegionMinX, GPURegionMinY, GPURegionMaxX, GPURegionMaxY,
-    GPURegionHotspotX, GPURegionHotspotY, NumberOfGPUPorts
+    GPUCommand,
+    GPURemainingPixels,
+    GPUClearColor,
+    GPUMultiplyColor,
+    GPUActiveBlending,
+    GPUSelectedTexture,
+    GPUSelectedRegion,
+    GPUDrawingPointX,
+    GPUDrawingPointY,
+    GPUDrawingScaleX,
+    GPUDrawingScaleY,
+    GPUDrawingAngle,
+    GPURegionMinX,
+    GPURegionMinY,
+    GPURegionMaxX,
+    GPURegionMaxY,
+    GPURegionHotspotX,
+    GPURegionHotspotY,
+    NumberOfGPUPorts
 };
 enum SPUPorts : int32_t {
-    SPUCommand, SPUGlobalVolume, SPUSelectedSound, SPUSelectedChannel, SPUSoundLength,
-    SPUSoundPlayWithLoop, SPUSoundLoopStart, SPUSoundLoopEnd, SPUChannelState,
-    SPUChannelAssignedSound, SPUChannelVolume, SPUChannelSpeed, SPUChannelLoopEnabled,
-    SPUChannelPosition, NumberOfSPUPorts
+    SPUCommand,
+    SPUGlobalVolume,
+    SPUSelectedSound,
+    SPUSelectedChannel,
+    SPUSoundLength,
+    SPUSoundPlayWithLoop,
+    SPUSoundLoopStart,
+    SPUSoundLoopEnd,
+    SPUChannelState,
+    SPUChannelAssignedSound,
+    SPUChannelVolume,
+    SPUChannelSpeed,
+    SPUChannelLoopEnabled,
+    SPUChannelPosition,
+    NumberOfSPUPorts
 };
 enum GamepadPorts : int32_t {
-    GamepadSelectedGamepad, GamepadConnected, GamepadLeft, GamepadRight, GamepadUp, GamepadDown,
-    GamepadButtonStart, GamepadButtonA, GamepadButtonB, GamepadButtonX, GamepadButtonY,
-    GamepadButtonL, GamepadButtonR, NumberOfGamepadPorts
+    GamepadSelectedGamepad,
+    GamepadConnected,
+    GamepadLeft,
+    GamepadRight,
+    GamepadUp,
+    GamepadDown,
+    GamepadButtonStart,
+    GamepadButtonA,
+    GamepadButtonB,
+    GamepadButtonX,
+    GamepadButtonY,
+    GamepadButtonL,
+    GamepadButtonR,
+    NumberOfGamepadPorts
 };
 enum CartridgePorts : int32_t {
-    CartridgeConnected, CartridgeProgramROMSize, CartridgeNumberOfTextures, CartridgeNumberOfSounds
+    CartridgeConnected,
+    CartridgeProgramROMSize,
+    CartridgeNumberOfTextures,
+    CartridgeNumberOfSounds
 };
 enum MemoryCardPorts : int32_t { MemoryCardConnected };
 

@@ -21,7 +21,9 @@ void V32RAM::Connect(int32_t numberOfWords) {
     MemorySize = numberOfWords;
 }
 
-void V32RAM::ClearContents() { std::fill(Memory.begin(), Memory.end(), V32Word{}); }
+void V32RAM::ClearContents() {
+    std::fill(Memory.begin(), Memory.end(), V32Word{});
+}
 
 bool V32RAM::WriteAddress(int32_t localAddress, V32Word value) {
     if (localAddress < 0 || localAddress >= MemorySize) return false;

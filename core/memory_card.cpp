@@ -16,7 +16,9 @@ namespace V32 {
 namespace {
 constexpr std::streamoff CardFileSize = 8 + 4 * std::streamoff(Constants::MemoryCardSize);
 
-std::string Quoted(const std::string& label, const std::string& text) { return label + "\"" + text + "\""; }
+std::string Quoted(const std::string& label, const std::string& text) {
+    return label + "\"" + text + "\"";
+}
 
 bool WriteAll(int descriptor, const char* data, size_t size) {
     while (size > 0) {
@@ -75,7 +77,8 @@ void V32Console::LoadMemoryCard(const std::string& path) {
     file.seekg(0);
     char signature[8] = {};
     file.read(signature, 8);
-    if (!file || !CheckSignature(signature, "V32-MEMC")) Fail("Memory card file does not have a valid signature");
+    if (!file || !CheckSignature(signature, "V32-MEMC"))
+        Fail("Memory card file does not have a valid signature");
 
     MemoryCardController.Connect(Constants::MemoryCardSize);
     file.read(reinterpret_cast<char*>(MemoryCardController.Words()), CardFileSize - 8);

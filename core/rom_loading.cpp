@@ -45,7 +45,9 @@ constexpr const char* TruncatedSectionMessage =
 // The staging buffer every texture passes through on its way to the renderer.
 std::array<GPUColor, Constants::GPUTextureSize * Constants::GPUTextureSize> LoadedTexture;
 
-std::string Quoted(const std::string& label, const std::string& text) { return label + "\"" + text + "\""; }
+std::string Quoted(const std::string& label, const std::string& text) {
+    return label + "\"" + text + "\"";
+}
 
 // Sequential reads from a ROM stream that refuse to go past the end of the file.
 class ROMReader {
@@ -119,14 +121,17 @@ void CheckPlacement(const ROMFileHeader& header, uint64_t fileSize) {
         Fail("Incorrect V32 file format (file size does not match indicated ROM contents)");
 }
 
-bool ValidTextureSize(uint32_t size) { return size >= 1 && size <= uint32_t(Constants::GPUTextureSize); }
+bool ValidTextureSize(uint32_t size) {
+    return size >= 1 && size <= uint32_t(Constants::GPUTextureSize);
+}
 
 // Reads a texture's rows into the top-left corner of the zeroed staging buffer and hands it over.
 void LoadTexturePixels(ROMReader& reader, const TextureHeader& header, int textureId) {
     reader.Require(uint64_t(header.Width) * header.Height * sizeof(GPUColor));
     LoadedTexture.fill(GPUColor{});
     for (uint32_t row = 0; row < header.Height; ++row)
-        reader.Read(&LoadedTexture[size_t(row) * Constants::GPUTextureSize], uint64_t(header.Width) * sizeof(GPUColor));
+        reader.Read(&LoadedTexture[size_t(row) * Constants::GPUTextureSize],
+                    uint64_t(header.Width) * sizeof(GPUColor));
     Callbacks::LoadTexture(textureId, LoadedTexture.data());
 }
 
@@ -232,7 +237,8 @@ void V32Console::LoadCartridgeData(std::istream& input) {
 
     Log("Loading cartridge program ROM");
     const auto program = reader.Read<SectionHeader>();
-    if (!CheckSignature(program.Signature, "V32-VBIN")) Fail("Cartridge binary does not have a valid signature");
+    if (!CheckSignature(program.Signature, "V32-VBIN"))
+        Fail("Cartridge binary does not have a valid signature");
     Log("-> Program ROM is " + std::to_string(program.Count) + " words");
     if (program.Count == 0 || program.Count > uint32_t(Constants::CartridgeProgramROMMaximumSize))
         Fail("Cartridge program ROM does not have a correct size (from 1 word up to 128M words)");
@@ -241,7 +247,8 @@ void V32Console::LoadCartridgeData(std::istream& input) {
     Log("Loading cartridge video ROM");
     for (uint32_t k = 0; k < header.NumberOfTextures; ++k) {
         const auto texture = reader.Read<TextureHeader>();
-        if (!CheckSignature(texture.Signature, "V32-VTEX")) Fail("Cartridge texture does not have a valid signature");
+        if (!CheckSignature(texture.Signature, "V32-VTEX"))
+            Fail("Cartridge texture does not have a valid signature");
         Log("-> Texture " + std::to_string(k) + ": " + std::to_string(texture.Width) + " x " +
             std::to_string(texture.Height) + " pixels");
         if (!ValidTextureSize(texture.Width) || !ValidTextureSize(texture.Height))
@@ -254,13 +261,15 @@ void V32Console::LoadCartridgeData(std::istream& input) {
     uint64_t totalSamples = 0;
     for (uint32_t k = 0; k < header.NumberOfSounds; ++k) {
         const auto sound = reader.Read<SectionHeader>();
-        if (!CheckSignature(sound.Signature, "V32-VSND")) Fail("Cartridge sound does not have a valid signature");
+        if (!CheckSignature(sound.Signature, "V32-VSND"))
+            Fail("Cartridge sound does not have a valid signature");
         Log("-> Sound " + std::to_string(k) + ": " + std::to_string(sound.Count) + " samples (" +
             Seconds(sound.Count) + " seconds)");
         if (sound.Count == 0 || sound.Count > uint32_t(Constants::SPUMaximumCartridgeSamples))
             Fail("Cartridge sound does not have correct length (1 up to 256M samples)");
         if (totalSamples + sound.Count > uint64_t(Constants::SPUMaximumCartridgeSamples))
-            Fail("Cartridge sounds contain too many total samples (V32 SPU only allows up to 256M total samples)");
+            Fail("Cartridge sounds contain too many total samples (V32 SPU only allows up to 256M total "
+                 "samples)");
         totalSamples += sound.Count;
         SPU.LoadSound(static_cast<int32_t>(k), reader.ReadArray<SPUSample>(sound.Count));
     }
@@ -282,7 +291,8 @@ void V32Console::UnloadCartridge() {
     CartridgeController.CartridgeTitle.clear();
     CartridgeController.ROMVersion = CartridgeController.ROMRevision = 0;
     GPU.RemoveCartridgeTextures();
-    for (int32_t sound = 0; sound < Constants::SPUMaximumCartridgeSounds; ++sound) SPU.UnloadSound(sound);
+    for (int32_t sound = 0; sound < Constants::SPUMaximumCartridgeSounds; ++sound)
+        SPU.UnloadSound(sound);
     SPU.LoadedCartridgeSounds = 0;
 }
 

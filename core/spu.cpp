@@ -2,12 +2,20 @@
 
 namespace V32 {
 
-bool V32SPU::ReadPort(int32_t, V32Word&) { return false; }
-bool V32SPU::WritePort(int32_t, V32Word) { return false; }
+bool V32SPU::ReadPort(int32_t, V32Word&) {
+    return false;
+}
+bool V32SPU::WritePort(int32_t, V32Word) {
+    return false;
+}
 
-void V32SPU::Reset() { OutputBuffer = SPUOutputBuffer{}; }
+void V32SPU::Reset() {
+    OutputBuffer = SPUOutputBuffer{};
+}
 
-void V32SPU::UpdateOutputBuffer() { ++OutputBuffer.Sequence; }
+void V32SPU::UpdateOutputBuffer() {
+    ++OutputBuffer.Sequence;
+}
 
 void V32SPU::StopAllChannels() {}
 

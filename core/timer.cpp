@@ -9,7 +9,9 @@ namespace V32 {
 namespace {
 constexpr int32_t SecondsPerDay = 86'400;
 
-bool IsLeapYear(uint32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(uint32_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 } // namespace
 
 V32Timer::V32Timer() {
@@ -30,7 +32,9 @@ bool V32Timer::ReadPort(int32_t localPort, V32Word& result) {
     }
 }
 
-void V32Timer::Reset() { FrameCounter = CycleCounter = 0; }
+void V32Timer::Reset() {
+    FrameCounter = CycleCounter = 0;
+}
 
 void V32Timer::ChangeFrame() {
     CycleCounter = 0;
