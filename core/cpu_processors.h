@@ -5,39 +5,84 @@
 
 namespace V32::Processors {
 
-#define V32_DECLARE_PROCESSOR(name) void Process##name(V32CPU& cpu, CPUInstruction instruction);
-// Flow, stack, ports and memory.
-V32_DECLARE_PROCESSOR(HLT)
-V32_DECLARE_PROCESSOR(WAIT) V32_DECLARE_PROCESSOR(JMP) V32_DECLARE_PROCESSOR(CALL) V32_DECLARE_PROCESSOR(RET)
-    V32_DECLARE_PROCESSOR(JT) V32_DECLARE_PROCESSOR(JF) V32_DECLARE_PROCESSOR(MOV) V32_DECLARE_PROCESSOR(LEA)
-        V32_DECLARE_PROCESSOR(PUSH) V32_DECLARE_PROCESSOR(POP) V32_DECLARE_PROCESSOR(IN)
-            V32_DECLARE_PROCESSOR(OUT) V32_DECLARE_PROCESSOR(MOVS) V32_DECLARE_PROCESSOR(SETS)
-                V32_DECLARE_PROCESSOR(CMPS)
-    // Comparisons, conversions, bitwise and integer arithmetic.
-    V32_DECLARE_PROCESSOR(IEQ) V32_DECLARE_PROCESSOR(INE) V32_DECLARE_PROCESSOR(IGT)
-        V32_DECLARE_PROCESSOR(IGE) V32_DECLARE_PROCESSOR(ILT) V32_DECLARE_PROCESSOR(ILE)
-            V32_DECLARE_PROCESSOR(FEQ) V32_DECLARE_PROCESSOR(FNE) V32_DECLARE_PROCESSOR(FGT)
-                V32_DECLARE_PROCESSOR(FGE) V32_DECLARE_PROCESSOR(FLT) V32_DECLARE_PROCESSOR(FLE)
-                    V32_DECLARE_PROCESSOR(CIF) V32_DECLARE_PROCESSOR(CFI) V32_DECLARE_PROCESSOR(CIB)
-                        V32_DECLARE_PROCESSOR(CFB) V32_DECLARE_PROCESSOR(NOT) V32_DECLARE_PROCESSOR(AND)
-                            V32_DECLARE_PROCESSOR(OR) V32_DECLARE_PROCESSOR(XOR) V32_DECLARE_PROCESSOR(BNOT)
-                                V32_DECLARE_PROCESSOR(SHL) V32_DECLARE_PROCESSOR(IADD)
-                                    V32_DECLARE_PROCESSOR(ISUB) V32_DECLARE_PROCESSOR(IMUL)
-                                        V32_DECLARE_PROCESSOR(IDIV) V32_DECLARE_PROCESSOR(IMOD)
-                                            V32_DECLARE_PROCESSOR(ISGN) V32_DECLARE_PROCESSOR(IMIN)
-                                                V32_DECLARE_PROCESSOR(IMAX) V32_DECLARE_PROCESSOR(IABS)
-    // Floating-point arithmetic and functions.
-    V32_DECLARE_PROCESSOR(FADD) V32_DECLARE_PROCESSOR(FSUB) V32_DECLARE_PROCESSOR(FMUL)
-        V32_DECLARE_PROCESSOR(FDIV) V32_DECLARE_PROCESSOR(FMOD) V32_DECLARE_PROCESSOR(FSGN)
-            V32_DECLARE_PROCESSOR(FMIN) V32_DECLARE_PROCESSOR(FMAX) V32_DECLARE_PROCESSOR(FABS)
-                V32_DECLARE_PROCESSOR(FLR) V32_DECLARE_PROCESSOR(CEIL) V32_DECLARE_PROCESSOR(ROUND)
-                    V32_DECLARE_PROCESSOR(SIN) V32_DECLARE_PROCESSOR(ACOS) V32_DECLARE_PROCESSOR(ATAN2)
-                        V32_DECLARE_PROCESSOR(LOG) V32_DECLARE_PROCESSOR(POW)
-    // MOV by addressing mode.
-    V32_DECLARE_PROCESSOR(MOVRegFromImm) V32_DECLARE_PROCESSOR(MOVRegFromReg)
-        V32_DECLARE_PROCESSOR(MOVRegFromImmAdd) V32_DECLARE_PROCESSOR(MOVRegFromRegAdd)
-            V32_DECLARE_PROCESSOR(MOVRegFromAddOff) V32_DECLARE_PROCESSOR(MOVImmAddFromReg)
-                V32_DECLARE_PROCESSOR(MOVRegAddFromReg) V32_DECLARE_PROCESSOR(MOVAddOffFromReg)
-#undef V32_DECLARE_PROCESSOR
+// Flow, stack, ports, memory and string instructions.
+void ProcessHLT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessWAIT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessJMP(V32CPU& cpu, CPUInstruction instruction);
+void ProcessCALL(V32CPU& cpu, CPUInstruction instruction);
+void ProcessRET(V32CPU& cpu, CPUInstruction instruction);
+void ProcessJT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessJF(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOV(V32CPU& cpu, CPUInstruction instruction);
+void ProcessLEA(V32CPU& cpu, CPUInstruction instruction);
+void ProcessPUSH(V32CPU& cpu, CPUInstruction instruction);
+void ProcessPOP(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIN(V32CPU& cpu, CPUInstruction instruction);
+void ProcessOUT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOVS(V32CPU& cpu, CPUInstruction instruction);
+void ProcessSETS(V32CPU& cpu, CPUInstruction instruction);
+void ProcessCMPS(V32CPU& cpu, CPUInstruction instruction);
+
+// Comparisons, conversions, bitwise and integer arithmetic.
+void ProcessIEQ(V32CPU& cpu, CPUInstruction instruction);
+void ProcessINE(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIGT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIGE(V32CPU& cpu, CPUInstruction instruction);
+void ProcessILT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessILE(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFEQ(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFNE(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFGT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFGE(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFLT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFLE(V32CPU& cpu, CPUInstruction instruction);
+void ProcessCIF(V32CPU& cpu, CPUInstruction instruction);
+void ProcessCFI(V32CPU& cpu, CPUInstruction instruction);
+void ProcessCIB(V32CPU& cpu, CPUInstruction instruction);
+void ProcessCFB(V32CPU& cpu, CPUInstruction instruction);
+void ProcessNOT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessAND(V32CPU& cpu, CPUInstruction instruction);
+void ProcessOR(V32CPU& cpu, CPUInstruction instruction);
+void ProcessXOR(V32CPU& cpu, CPUInstruction instruction);
+void ProcessBNOT(V32CPU& cpu, CPUInstruction instruction);
+void ProcessSHL(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIADD(V32CPU& cpu, CPUInstruction instruction);
+void ProcessISUB(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIMUL(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIDIV(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIMOD(V32CPU& cpu, CPUInstruction instruction);
+void ProcessISGN(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIMIN(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIMAX(V32CPU& cpu, CPUInstruction instruction);
+void ProcessIABS(V32CPU& cpu, CPUInstruction instruction);
+
+// Floating-point arithmetic and functions.
+void ProcessFADD(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFSUB(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFMUL(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFDIV(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFMOD(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFSGN(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFMIN(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFMAX(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFABS(V32CPU& cpu, CPUInstruction instruction);
+void ProcessFLR(V32CPU& cpu, CPUInstruction instruction);
+void ProcessCEIL(V32CPU& cpu, CPUInstruction instruction);
+void ProcessROUND(V32CPU& cpu, CPUInstruction instruction);
+void ProcessSIN(V32CPU& cpu, CPUInstruction instruction);
+void ProcessACOS(V32CPU& cpu, CPUInstruction instruction);
+void ProcessATAN2(V32CPU& cpu, CPUInstruction instruction);
+void ProcessLOG(V32CPU& cpu, CPUInstruction instruction);
+void ProcessPOW(V32CPU& cpu, CPUInstruction instruction);
+
+// MOV, one routine per addressing mode.
+void ProcessMOVRegFromImm(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOVRegFromReg(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOVRegFromImmAdd(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOVRegFromRegAdd(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOVRegFromAddOff(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOVImmAddFromReg(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOVRegAddFromReg(V32CPU& cpu, CPUInstruction instruction);
+void ProcessMOVAddOffFromReg(V32CPU& cpu, CPUInstruction instruction);
 
 } // namespace V32::Processors
