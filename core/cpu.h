@@ -42,12 +42,17 @@ struct CPUInstruction {
     constexpr uint32_t Y() const { return (Word >> InstructionFields::RegisterYShift) & 15; }
     constexpr uint32_t AddressingMode() const { return (Word >> InstructionFields::AddressingModeShift) & 7; }
     constexpr int32_t Port() const { return static_cast<int32_t>(Word & InstructionFields::PortMask); }
+    // Opcode times 8 plus the addressing mode.
+    constexpr uint32_t DispatchIndex() const { return (Opcode() << 3) | AddressingMode(); }
 };
 
 class V32CPU;
 using InstructionProcessor = void (*)(V32CPU& cpu, CPUInstruction instruction);
 extern const std::array<InstructionProcessor, NumberOfOpcodes> InstructionProcessorTable;
 extern const std::array<InstructionProcessor, 8> MOVProcessorTable;
+// Both tables folded into one, indexed by opcode and addressing-mode bits together, so that
+// every instruction, MOV included, dispatches with one lookup and no branch.
+extern const std::array<InstructionProcessor, NumberOfOpcodes * 8> DispatchTable;
 
 class V32CPU {
   public:
@@ -76,22 +81,19 @@ class V32CPU {
   private:
     // Reads the word at the instruction pointer, which moves on before the read so that a
     // failing fetch leaves it already advanced.
-    void Fetch(V32Word& target) {
+    V32Word Fetch() {
         const int32_t address = InstructionPointer;
         InstructionPointer = static_cast<int32_t>(static_cast<uint32_t>(address) + 1);
-        MemoryBus->ReadAddress(address, target);
+        return MemoryBus->Read(address);
     }
 };
 
 inline void V32CPU::RunNextCycle() {
-    Fetch(Instruction);
-    const CPUInstruction instruction{Instruction.AsBinary};
-    if (instruction.HasImmediate()) Fetch(ImmediateValue);
-    const uint32_t opcode = instruction.Opcode();
-    if (opcode == static_cast<uint32_t>(Opcode::MOV))
-        MOVProcessorTable[instruction.AddressingMode()](*this, instruction);
-    else
-        InstructionProcessorTable[opcode](*this, instruction);
+    const V32Word word = Fetch();
+    Instruction = word;
+    const CPUInstruction instruction{word.AsBinary};
+    if (instruction.HasImmediate()) ImmediateValue = Fetch();
+    DispatchTable[instruction.DispatchIndex()](*this, instruction);
 }
 
 } // namespace V32

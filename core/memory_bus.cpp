@@ -14,9 +14,10 @@ void V32MemoryBus::Connect(V32CPU* cpu, V32MemoryInterface* const (&devices)[Num
     RAM = ram;
 }
 
-bool V32MemoryBus::ReadThroughDevice(int slot, int32_t local, V32Word& result) {
+V32Word V32MemoryBus::ReadThroughDevice(int slot, int32_t local) {
+    V32Word result;
     if (!Devices[slot]->ReadAddress(local, result)) CPU->RaiseHardwareError(InvalidMemoryRead);
-    return true;
+    return result;
 }
 
 bool V32MemoryBus::WriteThroughDevice(int slot, int32_t local, V32Word value) {

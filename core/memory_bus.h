@@ -19,14 +19,17 @@ class V32MemoryBus {
 
     // Either succeeds or raises a hardware error on the CPU (which throws).
     bool ReadAddress(int32_t address, V32Word& result) {
+        result = Read(address);
+        return true;
+    }
+
+    // The same read returning the word, which keeps it in a register on the CPU's hot path.
+    V32Word Read(int32_t address) {
         const int slot = SlotOf(address);
         const int32_t local = LocalOf(address);
         const V32WordStorage* storage = Storages[slot];
-        if (local < storage->Size()) {
-            result = storage->Words()[local];
-            return true;
-        }
-        return ReadThroughDevice(slot, local, result);
+        if (local < storage->Size()) return storage->Words()[local];
+        return ReadThroughDevice(slot, local);
     }
 
     bool WriteAddress(int32_t address, V32Word value) {
@@ -42,7 +45,7 @@ class V32MemoryBus {
     static int SlotOf(int32_t address) { return (static_cast<uint32_t>(address) >> 28) & 3; }
     static int32_t LocalOf(int32_t address) { return address & 0x0FFFFFFF; }
 
-    bool ReadThroughDevice(int slot, int32_t local, V32Word& result);
+    V32Word ReadThroughDevice(int slot, int32_t local);
     bool WriteThroughDevice(int slot, int32_t local, V32Word value);
 
     V32CPU* CPU = nullptr;
