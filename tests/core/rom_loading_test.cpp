@@ -11,6 +11,7 @@
 #include "callbacks.h"
 #include "console.h"
 #include "file_helpers.h"
+#include "load_failure.h"
 
 namespace {
 
@@ -81,15 +82,7 @@ RomFile Bios() {
     return bios;
 }
 
-// Runs a console operation and returns its failure message, or "" when it succeeds.
-template <typename Operation> std::string FailureOf(Operation operation) {
-    try {
-        operation();
-    } catch (const V32::LoadError& error) {
-        return error.what();
-    }
-    return "";
-}
+using testing_support::FailureOf;
 
 class RomLoading : public ::testing::Test {
   protected:
