@@ -23,10 +23,13 @@ template <typename Device, size_t NumberOfPorts>
 consteval std::array<PortWriter<Device>, NumberOfPorts>
 BuildPortWriterTable(const PortWriterEntry<Device> (&entries)[NumberOfPorts]) {
     std::array<PortWriter<Device>, NumberOfPorts> table{};
+    // Tracked apart from the routines: comparing function addresses is not a constant
+    // expression under the sanitizers.
+    std::array<bool, NumberOfPorts> filled{};
     for (const PortWriterEntry<Device>& entry : entries) {
         const auto port = static_cast<size_t>(entry.Port);
-        if (port >= NumberOfPorts || table[port] != nullptr || entry.Writer == nullptr)
-            throw "port writer missing, repeated or out of range";
+        if (port >= NumberOfPorts || filled[port]) throw "port writer repeated or out of range";
+        filled[port] = true;
         table[port] = entry.Writer;
     }
     return table;
