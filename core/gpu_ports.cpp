@@ -134,24 +134,21 @@ constexpr std::array<GPUPortWriter, NumberOfGPUPorts> GPUPortWriterTable = Build
     {GPURegionHotspotY, WriteGPURegionHotspotY},
 });
 
-bool IsGPUPort(int32_t localPort) {
-    return static_cast<uint32_t>(localPort) < uint32_t(NumberOfGPUPorts);
-}
-
 } // namespace
 
 // The command port only triggers; it has nothing to show.
 bool V32GPU::ReadPort(int32_t localPort, V32Word& result) {
-    if (!IsGPUPort(localPort) || localPort == GPUCommand) return false;
-    if (localPort < GPURegionMinX)
+    if (localPort > GPUCommand && localPort < GPURegionMinX)
         result = std::bit_cast<GPUWords>(Registers)[static_cast<size_t>(localPort)];
-    else
+    else if (localPort >= GPURegionMinX && localPort < NumberOfGPUPorts)
         result = V32Word::FromInteger(SelectedRegion->*RegionFields[localPort - GPURegionMinX]);
+    else
+        return false;
     return true;
 }
 
 bool V32GPU::WritePort(int32_t localPort, V32Word value) {
-    return IsGPUPort(localPort) && GPUPortWriterTable[static_cast<size_t>(localPort)](*this, value);
+    return WriteThroughTable(GPUPortWriterTable, *this, localPort, value);
 }
 
 } // namespace V32

@@ -35,4 +35,12 @@ BuildPortWriterTable(const PortWriterEntry<Device> (&entries)[NumberOfPorts]) {
     return table;
 }
 
+// Ports outside the table, negative ones included, do not exist.
+template <typename Device, size_t NumberOfPorts>
+bool WriteThroughTable(const std::array<PortWriter<Device>, NumberOfPorts>& table, Device& device,
+                       int32_t localPort, V32Word value) {
+    const auto port = static_cast<size_t>(static_cast<uint32_t>(localPort));
+    return port < NumberOfPorts && table[port](device, value);
+}
+
 } // namespace V32

@@ -141,10 +141,6 @@ constexpr std::array<SPUPortWriter, NumberOfSPUPorts> SPUPortWriterTable = Build
     {SPUChannelPosition, WriteSPUChannelPosition},
 });
 
-bool IsSPUPort(int32_t localPort) {
-    return static_cast<uint32_t>(localPort) < uint32_t(NumberOfSPUPorts);
-}
-
 } // namespace
 
 bool V32SPU::ReadPort(int32_t localPort, V32Word& result) {
@@ -172,7 +168,7 @@ bool V32SPU::ReadPort(int32_t localPort, V32Word& result) {
 }
 
 bool V32SPU::WritePort(int32_t localPort, V32Word value) {
-    return IsSPUPort(localPort) && SPUPortWriterTable[static_cast<size_t>(localPort)](*this, value);
+    return WriteThroughTable(SPUPortWriterTable, *this, localPort, value);
 }
 
 } // namespace V32

@@ -1,13 +1,12 @@
 // A GPU with callbacks that record what reaches the renderer, driven through its ports.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "callbacks.h"
+#include "core/port_test.h"
 #include "gpu.h"
 
 namespace V32::Testing {
@@ -44,8 +43,10 @@ inline void InstallRecordingCallbacks(RendererLog& log) {
     Callbacks::UnloadCartridgeTextures = [] { Recording->Calls.push_back("UnloadCartridgeTextures"); };
 }
 
-class GPUTest : public ::testing::Test {
+class GPUTest : public PortTest<V32GPU> {
   protected:
+    GPUTest() : PortTest(gpu) {}
+
     void SetUp() override {
         InstallRecordingCallbacks(Log);
         gpu.Reset();
@@ -56,15 +57,6 @@ class GPUTest : public ::testing::Test {
         Recording = nullptr;
     }
 
-    void Write(int32_t port, int32_t value) { ASSERT_TRUE(gpu.WritePort(port, V32Word::FromInteger(value))); }
-    void WriteFloat(int32_t port, float value) {
-        ASSERT_TRUE(gpu.WritePort(port, V32Word::FromFloat(value)));
-    }
-    V32Word Read(int32_t port) {
-        V32Word result;
-        EXPECT_TRUE(gpu.ReadPort(port, result));
-        return result;
-    }
     int32_t Remaining() { return Read(GPURemainingPixels).AsInteger(); }
 
     void DefineRegion(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY, int32_t hotspotX,

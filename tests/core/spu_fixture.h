@@ -1,27 +1,18 @@
 // An SPU driven through its ports, with helpers to load sounds, start channels and mix.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <numeric>
 #include <vector>
 
+#include "core/port_test.h"
 #include "spu.h"
 
 namespace V32::Testing {
 
-class SPUTest : public ::testing::Test {
+class SPUTest : public PortTest<V32SPU> {
   protected:
-    void Write(int32_t port, int32_t value) { ASSERT_TRUE(spu.WritePort(port, V32Word::FromInteger(value))); }
-    void WriteFloat(int32_t port, float value) {
-        ASSERT_TRUE(spu.WritePort(port, V32Word::FromFloat(value)));
-    }
-    V32Word Read(int32_t port) {
-        V32Word result;
-        EXPECT_TRUE(spu.ReadPort(port, result));
-        return result;
-    }
+    SPUTest() : PortTest(spu) {}
 
     // Cartridge sound `id` whose sample i holds value(i) on both sides.
     void LoadCartridgeSound(int32_t id, std::vector<int16_t> values) {
