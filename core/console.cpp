@@ -85,7 +85,7 @@ void V32Console::RunNextFrame(bool soundOnly) {
     PreviousCPULoad = CPULoad;
     CPULoad = static_cast<float>(Timer.CycleCounter * 100.0 / Constants::CyclesPerFrame);
     PreviousGPULoad = GPULoad;
-    const int32_t usedPixels = Constants::PixelsPerFrame - std::max(GPU.RemainingPixels, 0);
+    const int32_t usedPixels = Constants::PixelsPerFrame - std::max(GPU.Registers.RemainingPixels, 0);
     GPULoad = static_cast<float>(usedPixels * 100.0 / Constants::PixelsPerFrame);
 
     if (MemoryCardController.MemoryCardModified) SaveMemoryCard();

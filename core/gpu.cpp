@@ -1,26 +1,31 @@
 #include "gpu.h"
 
+#include <algorithm>
+
 #include "callbacks.h"
 
 namespace V32 {
 
-bool V32GPU::ReadPort(int32_t, V32Word&) {
-    return false;
-}
-bool V32GPU::WritePort(int32_t, V32Word) {
-    return false;
+namespace {
+// A clear is charged half a screen of pixels, not a whole one: eighteen fit in a frame.
+constexpr int32_t ClearScreenCost = Constants::ScreenWidth * Constants::ScreenHeight / 2;
+} // namespace
+
+V32GPU::V32GPU() : Textures(1 + Constants::GPUMaximumCartridgeTextures) {
+    UpdateSelection();
 }
 
 void V32GPU::Reset() {
-    RemainingPixels = Constants::PixelsPerFrame;
-    Callbacks::SelectTexture(-1);
-    Callbacks::SetMultiplyColor(GPUColor{255, 255, 255, 255});
-    Callbacks::SetBlendingMode(32);
-    Callbacks::ClearScreen(GPUColor{0, 0, 0, 255});
-}
+    Registers = GPURegisterBlock{};
+    Callbacks::SelectTexture(Registers.SelectedTexture);
+    Callbacks::SetMultiplyColor(Registers.MultiplyColor);
+    Callbacks::SetBlendingMode(Registers.ActiveBlending);
+    UpdateSelection();
 
-void V32GPU::ChangeFrame() {
-    RemainingPixels = Constants::PixelsPerFrame;
+    // Programs define their regions after every reset.
+    std::fill(Textures.begin(), Textures.end(), GPUTexture{});
+    // The reset clear is free: it is not part of any frame's drawing.
+    Callbacks::ClearScreen(Registers.ClearColor);
 }
 
 void V32GPU::InsertCartridgeTextures(int32_t count) {
@@ -29,9 +34,28 @@ void V32GPU::InsertCartridgeTextures(int32_t count) {
     LoadedCartridgeTextures = count;
 }
 
+// The selection registers stay as they are: the region tables outlive the cartridge.
 void V32GPU::RemoveCartridgeTextures() {
     LoadedCartridgeTextures = 0;
     Callbacks::UnloadCartridgeTextures();
+}
+
+void V32GPU::UpdateSelection() {
+    SelectedTexture = &Texture(Registers.SelectedTexture);
+    SelectedRegion = &SelectedTexture->Regions[Registers.SelectedRegion];
+}
+
+bool V32GPU::ChargePixels(int32_t cost) {
+    if (Registers.RemainingPixels < 0) return false;
+    Registers.RemainingPixels -= cost;
+    if (Registers.RemainingPixels >= 0) return true;
+    // Once anything is dropped, everything else in this frame is dropped too.
+    Registers.RemainingPixels = -1;
+    return false;
+}
+
+void V32GPU::ClearScreen() {
+    if (ChargePixels(ClearScreenCost)) Callbacks::ClearScreen(Registers.ClearColor);
 }
 
 } // namespace V32
