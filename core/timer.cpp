@@ -38,7 +38,8 @@ void V32Timer::Reset() {
 
 void V32Timer::ChangeFrame() {
     CycleCounter = 0;
-    ++FrameCounter;
+    // Wraps after 2^31 frames (about 414 days of play) instead of overflowing.
+    FrameCounter = static_cast<int32_t>(static_cast<uint32_t>(FrameCounter) + 1);
     if (FrameCounter % 60 == 0) ++CurrentTime;
     // Checked every frame, so a time set past midnight also rolls over.
     if (CurrentTime >= SecondsPerDay) {
