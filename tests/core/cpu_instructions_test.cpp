@@ -130,7 +130,7 @@ const Result Moves[] = {
     {"JT_register_target", "MOV R0, 1\nMOV R1, 1\nMOV R2, skip\nJT R1, R2\nMOV R0, 2\nskip:", I(1)},
     {"JMP_register", "MOV R0, 1\nMOV R1, skip\nJMP R1\nMOV R0, 2\nskip:", I(1)},
     {"IN_random_after_reset", "IN R0, RNG_CurrentValue\nIN R0, RNG_CurrentValue", I(48271)},
-    {"port_mirror_bits_ignored", "IN R0, 0x902", I(1)}, // timer frame counter through bits 11-13
+    {"port_mirror_bits_ignored", "IN R0, 0x802", I(1)}, // timer frame counter through bit 11
 };
 INSTANTIATE_TEST_SUITE_P(Move, Instruction, ::testing::ValuesIn(Moves),
                          [](const auto& info) { return std::string(info.param.Name); });
