@@ -16,7 +16,7 @@ using Pixels = std::vector<V32::GPUColor>;
 TEST(PngTextures, EveryColourTypeBecomesRgba) {
     const struct {
         const char* name;
-        PngSpec spec;
+        PngPicture picture;
         Pixels expected;
     } cases[] = {
         {"RGBA",
@@ -39,9 +39,9 @@ TEST(PngTextures, EveryColourTypeBecomesRgba) {
     };
     for (const auto& image : cases) {
         SCOPED_TRACE(image.name);
-        const v32asm::Texture texture = v32asm::decodePng(writePng(image.spec));
-        EXPECT_EQ(texture.width, image.spec.width);
-        EXPECT_EQ(texture.height, image.spec.height);
+        const v32asm::Texture texture = v32asm::decodePng(writePng(image.picture));
+        EXPECT_EQ(texture.width, image.picture.width);
+        EXPECT_EQ(texture.height, image.picture.height);
         EXPECT_EQ(texture.pixels, image.expected);
     }
 }
