@@ -80,7 +80,7 @@ TEST(WavSounds, StereoAndMonoSamples) {
 TEST(WavSounds, RefusesWhatTheConsoleCannotPlay) {
     const Bytes oneSample = {0, 0, 0, 0};
     Bytes truncated = writeWav({.data = oneSample});
-    truncated.resize(truncated.size() - 2);
+    truncated.erase(truncated.end() - 2, truncated.end()); // the file ends inside its data
     const struct {
         const char* name;
         Bytes file;
