@@ -1,6 +1,7 @@
 // Every kind of mistake, with the exact message and the line it is reported on.
 #include <gtest/gtest.h>
 
+#include "error_message.h"
 #include "v32asm/assembler.h"
 
 namespace {
@@ -78,16 +79,9 @@ const ErrorCase Errors[] = {
 
 TEST(AssemblerErrors, MessagesAndLines) {
     for (const ErrorCase& error : Errors) {
-        SCOPED_TRACE(error.source);
-        try {
-            v32asm::assemble(error.source);
-            ADD_FAILURE() << "assembled without error";
-        } catch (const v32asm::AssemblyError& caught) {
-            EXPECT_EQ(caught.reason(), error.message);
-            EXPECT_EQ(caught.line(), error.line);
-            EXPECT_EQ(std::string(caught.what()),
-                      "line " + std::to_string(error.line) + ": " + error.message);
-        }
+        EXPECT_EQ(messageOf<v32asm::AssemblyError>([&] { v32asm::assemble(error.source); }),
+                  "line " + std::to_string(error.line) + ": " + error.message)
+            << error.source;
     }
 }
 

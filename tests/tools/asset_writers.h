@@ -9,7 +9,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
-struct PngSpec {
+struct PngPicture {
     uint32_t width, height;
     int colorType, bitDepth;
     Bytes rows; // packed as the colour type and depth want, row after row
@@ -17,7 +17,7 @@ struct PngSpec {
     Bytes transparency = {};
 };
 
-inline Bytes writePng(const PngSpec& spec) {
+inline Bytes writePng(const PngPicture& layout) {
     Bytes file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -28,21 +28,21 @@ inline Bytes writePng(const PngSpec& spec) {
             out->insert(out->end(), data, data + size);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
+    if (!layout.transparency.empty())
+        png_set_tRNS(png, info, layout.transparency.data(), int(layout.transparency.size()), nullptr);
     png_write_info(png, info);
-    const size_t rowBytes = spec.rows.size() / spec.height;
-    for (uint32_t row = 0; row < spec.height; ++row)
-        png_write_row(png, spec.rows.data() + row * rowBytes);
+    const size_t rowBytes = layout.rows.size() / layout.height;
+    for (uint32_t row = 0; row < layout.height; ++row)
+        png_write_row(png, layout.rows.data() + row * rowBytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return file;
 }
 
-struct WavSpec {
+struct WavLayout {
     uint16_t format = 1, channels = 2;
     uint32_t rate = 44100;
     uint16_t bits = 16;
@@ -64,31 +64,31 @@ inline void putTag(Bytes& bytes, const char* tag) {
         bytes.push_back(uint8_t(tag[i]));
 }
 
-inline Bytes writeWav(const WavSpec& spec) {
+inline Bytes writeWav(const WavLayout& layout) {
     Bytes body;
     putTag(body, "RIFF");
     put32(body, 0); // the size of what follows, set at the end
     putTag(body, "WAVE");
-    if (spec.withFormat) {
+    if (layout.withFormat) {
         putTag(body, "fmt ");
         put32(body, 16);
-        put16(body, spec.format);
-        put16(body, spec.channels);
-        put32(body, spec.rate);
-        put32(body, spec.rate * spec.channels * spec.bits / 8);
-        put16(body, spec.channels * spec.bits / 8);
-        put16(body, spec.bits);
+        put16(body, layout.format);
+        put16(body, layout.channels);
+        put32(body, layout.rate);
+        put32(body, layout.rate * layout.channels * layout.bits / 8);
+        put16(body, layout.channels * layout.bits / 8);
+        put16(body, layout.bits);
     }
-    if (!spec.extraChunk.empty()) {
+    if (!layout.extraChunk.empty()) {
         putTag(body, "LIST");
-        put32(body, uint32_t(spec.extraChunk.size()));
-        body.insert(body.end(), spec.extraChunk.begin(), spec.extraChunk.end());
-        if (spec.extraChunk.size() % 2) body.push_back(0);
+        put32(body, uint32_t(layout.extraChunk.size()));
+        body.insert(body.end(), layout.extraChunk.begin(), layout.extraChunk.end());
+        if (layout.extraChunk.size() % 2) body.push_back(0);
     }
-    if (spec.withData) {
+    if (layout.withData) {
         putTag(body, "data");
-        put32(body, uint32_t(spec.data.size()));
-        body.insert(body.end(), spec.data.begin(), spec.data.end());
+        put32(body, uint32_t(layout.data.size()));
+        body.insert(body.end(), layout.data.begin(), layout.data.end());
     }
     const auto size = uint32_t(body.size() - 8);
     for (int i = 0; i < 4; ++i)

@@ -1,7 +1,11 @@
 // PNG textures and WAV sounds, from files the tests write themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "asset_writers.h"
+#include "error_message.h"
 #include "temp_folder.h"
 #include "v32asm/assets.h"
 
@@ -12,7 +16,7 @@ using Pixels = std::vector<V32::GPUColor>;
 TEST(PngTextures, EveryColourTypeBecomesRgba) {
     const struct {
         const char* name;
-        PngSpec spec;
+        PngPicture picture;
         Pixels expected;
     } cases[] = {
         {"RGBA",
@@ -35,37 +39,31 @@ TEST(PngTextures, EveryColourTypeBecomesRgba) {
     };
     for (const auto& image : cases) {
         SCOPED_TRACE(image.name);
-        const v32asm::Texture texture = v32asm::decodePng(writePng(image.spec));
-        EXPECT_EQ(texture.width, image.spec.width);
-        EXPECT_EQ(texture.height, image.spec.height);
+        const v32asm::Texture texture = v32asm::decodePng(writePng(image.picture));
+        EXPECT_EQ(texture.width, image.picture.width);
+        EXPECT_EQ(texture.height, image.picture.height);
         EXPECT_EQ(texture.pixels, image.expected);
     }
 }
 
 TEST(PngTextures, RefusesOversizedAndBrokenImages) {
-    EXPECT_THROW(
-        {
-            try {
-                v32asm::decodePng(writePng({1025, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(1025)}));
-            } catch (const v32asm::RomError& error) {
-                EXPECT_STREQ(error.what(), "the image is 1025x1 pixels; textures are at most 1024x1024");
-                throw;
-            }
-        },
-        v32asm::RomError);
+    EXPECT_EQ(messageOf<v32asm::RomError>([] {
+                  v32asm::decodePng(writePng({1025, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(1025)}));
+              }),
+              "the image is 1025x1 pixels; textures are at most 1024x1024");
     EXPECT_EQ(v32asm::decodePng(writePng({1024, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(1024)})).pixels.size(),
               1024u);
 
-    Bytes truncated = writePng({4, 4, PNG_COLOR_TYPE_RGB, 8, Bytes(48, 9)});
-    truncated.resize(truncated.size() / 2);
-    for (const Bytes& broken : {Bytes{'n', 'o', 't'}, truncated}) {
-        try {
-            v32asm::decodePng(broken);
-            ADD_FAILURE() << "decoded a broken image";
-        } catch (const v32asm::RomError& error) {
-            EXPECT_TRUE(std::string(error.what()).find("PNG image") != std::string::npos) << error.what();
-        }
-    }
+    EXPECT_EQ(messageOf<v32asm::RomError>([] {
+                  v32asm::decodePng(Bytes{'n', 'o', 't'});
+              }).substr(0, 26),
+              "not a readable PNG image (");
+    // The header reads well; the damaged pixel data only shows when the pixels are decoded.
+    Bytes damaged = writePng({4, 4, PNG_COLOR_TYPE_RGB, 8, Bytes(48, 9)});
+    const auto pixelData = std::ranges::search(damaged, std::string_view("IDAT")).begin() + 6;
+    *pixelData ^= 0xFF;
+    EXPECT_EQ(messageOf<v32asm::RomError>([&] { v32asm::decodePng(damaged); }).substr(0, 29),
+              "cannot decode the PNG image (");
 }
 
 TEST(WavSounds, StereoAndMonoSamples) {
@@ -82,7 +80,7 @@ TEST(WavSounds, StereoAndMonoSamples) {
 TEST(WavSounds, RefusesWhatTheConsoleCannotPlay) {
     const Bytes oneSample = {0, 0, 0, 0};
     Bytes truncated = writeWav({.data = oneSample});
-    truncated.resize(truncated.size() - 2);
+    truncated.erase(truncated.end() - 2, truncated.end()); // the file ends inside its data
     const struct {
         const char* name;
         Bytes file;
@@ -102,13 +100,8 @@ TEST(WavSounds, RefusesWhatTheConsoleCannotPlay) {
         {"truncated", truncated, "the 'data' chunk runs past the end of the file"},
     };
     for (const auto& refused : cases) {
-        SCOPED_TRACE(refused.name);
-        try {
-            v32asm::decodeWav(refused.file);
-            ADD_FAILURE() << "decoded without error";
-        } catch (const v32asm::RomError& error) {
-            EXPECT_STREQ(error.what(), refused.message);
-        }
+        EXPECT_EQ(messageOf<v32asm::RomError>([&] { v32asm::decodeWav(refused.file); }), refused.message)
+            << refused.name;
     }
 }
 

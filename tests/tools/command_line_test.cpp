@@ -89,6 +89,12 @@ TEST(CommandLine, ReportsErrorsWithFileAndLine) {
     EXPECT_EQ(packing.exitCode, 1);
     EXPECT_EQ(packing.output, bios.string() + ": a BIOS holds exactly 1 texture, not 0\n");
 
+    const auto named = folder.write("named.v32", "HLT\n");
+    const ToolRun replacing = runTool(named.string());
+    EXPECT_EQ(replacing.exitCode, 1);
+    EXPECT_EQ(replacing.output, "v32asm: the output would replace the source '" + named.string() + "'\n");
+    EXPECT_EQ(readText(named), "HLT\n");
+
     EXPECT_EQ(runTool("").exitCode, 1);
     EXPECT_EQ(runTool((folder.path() / "absent.asm").string()).exitCode, 1);
 }

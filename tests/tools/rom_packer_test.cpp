@@ -6,6 +6,7 @@
 
 #include "callbacks.h"
 #include "console.h"
+#include "error_message.h"
 #include "v32asm/rom.h"
 #include "v32asm/testing.h"
 
@@ -222,13 +223,9 @@ TEST(RomPacker, RefusesWhatTheConsoleWouldRefuse) {
          "sound 0 has 1048577 samples; a BIOS sound holds at most 1048576"},
     };
     for (const auto& refused : cases) {
-        SCOPED_TRACE(refused.name);
-        try {
-            refused.bios ? v32asm::packBios(refused.contents) : v32asm::packCartridge(refused.contents);
-            ADD_FAILURE() << "packed without error";
-        } catch (const v32asm::RomError& error) {
-            EXPECT_EQ(std::string(error.what()), refused.message);
-        }
+        const auto pack = refused.bios ? v32asm::packBios : v32asm::packCartridge;
+        EXPECT_EQ(messageOf<v32asm::RomError>([&] { pack(refused.contents); }), refused.message)
+            << refused.name;
     }
 }
 

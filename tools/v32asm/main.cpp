@@ -54,6 +54,12 @@ int run(const Options& options) {
         std::cerr << "v32asm: cannot read '" << name << "'\n";
         return 1;
     }
+    // A source named *.v32 would otherwise be replaced by its own ROM.
+    if (std::filesystem::weakly_canonical(options.output) ==
+        std::filesystem::weakly_canonical(options.source)) {
+        std::cerr << "v32asm: the output would replace the source '" << name << "'\n";
+        return 1;
+    }
     const std::string source{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
     const uint32_t base = options.bios ? v32asm::BiosBase : v32asm::CartridgeBase;
     try {
