@@ -72,6 +72,7 @@ void V32Console::RunNextFrame(bool soundOnly) {
     SPU.ChangeFrame();
     GamepadController.ChangeFrame();
 
+    CPU.ForgetCodeWindow();
     try {
         for (int cycle = 0; cycle < Constants::CyclesPerFrame; ++cycle) {
             if (CPU.Waiting || CPU.Halted) break;

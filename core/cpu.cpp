@@ -11,6 +11,18 @@ void V32CPU::Reset() {
     Halted = Waiting = 0;
 }
 
+V32Word V32CPU::FetchOutsideCodeWindow(int32_t address) {
+    const V32WordStorage& storage = MemoryBus->StorageAt(address);
+    const uint32_t slotStart = static_cast<uint32_t>(address) & 0xF0000000u;
+    if (static_cast<uint32_t>(address) - slotStart < static_cast<uint32_t>(storage.Size())) {
+        CodeWords = storage.Words();
+        CodeStart = slotStart;
+        CodeSize = static_cast<uint32_t>(storage.Size());
+    }
+    // Reads through the bus either way, so a fetch from nowhere raises its hardware error.
+    return MemoryBus->Read(address);
+}
+
 void V32CPU::RaiseHardwareError(CPUErrorCodes code) {
     Registers[0] = V32Word::FromInteger(code);
     Registers[1] = V32Word::FromInteger(InstructionPointer);

@@ -70,6 +70,9 @@ class V32CPU {
 
     void Reset();
     void ChangeFrame() { Waiting = 0; }
+    // Program storage can be replaced between frames (a cartridge or BIOS reload), so the
+    // console forgets the fetch window before each frame's instructions run.
+    void ForgetCodeWindow() { CodeSize = 0; }
     void RunNextCycle();
     [[noreturn]] void RaiseHardwareError(CPUErrorCodes code);
 
@@ -80,12 +83,21 @@ class V32CPU {
 
   private:
     // Reads the word at the instruction pointer, which moves on before the read so that a
-    // failing fetch leaves it already advanced.
+    // failing fetch leaves it already advanced. Code runs in long stretches from one slot, so
+    // the storage of the last slot fetched from is kept at hand: one bounds check and one load.
     V32Word Fetch() {
         const int32_t address = InstructionPointer;
         InstructionPointer = static_cast<int32_t>(static_cast<uint32_t>(address) + 1);
-        return MemoryBus->Read(address);
+        const uint32_t offset = static_cast<uint32_t>(address) - CodeStart;
+        if (offset < CodeSize) [[likely]]
+            return CodeWords[offset];
+        return FetchOutsideCodeWindow(address);
     }
+    V32Word FetchOutsideCodeWindow(int32_t address);
+
+    const V32Word* CodeWords = nullptr;
+    uint32_t CodeStart = 0;
+    uint32_t CodeSize = 0;
 };
 
 inline void V32CPU::RunNextCycle() {

@@ -41,6 +41,9 @@ class V32MemoryBus {
         return WriteThroughDevice(SlotOf(address), local, value);
     }
 
+    // The storage behind an address's slot, for callers that read many words from it.
+    const V32WordStorage& StorageAt(int32_t address) const { return *Storages[SlotOf(address)]; }
+
   private:
     static int SlotOf(int32_t address) { return (static_cast<uint32_t>(address) >> 28) & 3; }
     static int32_t LocalOf(int32_t address) { return address & 0x0FFFFFFF; }
