@@ -24,6 +24,10 @@ std::fstream OpenInputOutputFile(const std::string& path) {
     return std::fstream(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::ate);
 }
 
+std::string Quoted(const std::string& label, const std::string& text) {
+    return label + "\"" + text + "\"";
+}
+
 std::string GetPathFileName(const std::string& path) {
     const size_t separator = path.rfind(PathSeparator);
     if (separator == std::string::npos) return {};

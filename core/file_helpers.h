@@ -20,6 +20,9 @@ std::ofstream OpenOutputFile(const std::string& path);
 // Binary input and output positioned at the end.
 std::fstream OpenInputOutputFile(const std::string& path);
 
+// A log line naming a text in double quotes: Quoted("File path: ", p) gives File path: "p".
+std::string Quoted(const std::string& label, const std::string& text);
+
 // The text after the last separator; empty when there is none or it comes last.
 std::string GetPathFileName(const std::string& path);
 

@@ -16,10 +16,6 @@ namespace V32 {
 namespace {
 constexpr std::streamoff CardFileSize = 8 + 4 * std::streamoff(Constants::MemoryCardSize);
 
-std::string Quoted(const std::string& label, const std::string& text) {
-    return label + "\"" + text + "\"";
-}
-
 bool WriteAll(int descriptor, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(descriptor, data, size);

@@ -45,10 +45,6 @@ constexpr const char* TruncatedSectionMessage =
 // The staging buffer every texture passes through on its way to the renderer.
 std::array<GPUColor, Constants::GPUTextureSize * Constants::GPUTextureSize> LoadedTexture;
 
-std::string Quoted(const std::string& label, const std::string& text) {
-    return label + "\"" + text + "\"";
-}
-
 // Sequential reads from a ROM stream that refuse to go past the end of the file.
 class ROMReader {
   public:
