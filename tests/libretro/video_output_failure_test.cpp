@@ -22,11 +22,11 @@ using veltrano::core::GL;
 TEST(GLFunctionsTest, NameTheFrontendCannotResolveIsAnErrorAndLeavesTheTableAlone) {
     EGLTestContext context;
     veltrano::core::LoadGLFunctions(EGLTestContext::GetProcAddress);
-    const PFNGLBLENDFUNCPROC loaded = GL.BlendFunc;
-    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(GL.ActiveTexture, nullptr);
 
     LogCapture log;
-    GL.BlendFunc = nullptr;
+    // Resolved before the missing name, so a table filled on the way would show it.
+    GL.ActiveTexture = nullptr;
     const auto resolveAllButOne = [](const char* name) -> retro_proc_address_t {
         return std::strcmp(name, "glBlendEquation") == 0 ? nullptr : EGLTestContext::GetProcAddress(name);
     };
@@ -36,7 +36,7 @@ TEST(GLFunctionsTest, NameTheFrontendCannotResolveIsAnErrorAndLeavesTheTableAlon
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "OpenGL function not found: glBlendEquation");
     }
-    EXPECT_EQ(GL.BlendFunc, nullptr);
+    EXPECT_EQ(GL.ActiveTexture, nullptr);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].Level, RETRO_LOG_ERROR);
 }

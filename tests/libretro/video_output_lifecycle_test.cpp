@@ -15,7 +15,6 @@ namespace {
 
 using namespace testing_support;
 using ::testing::ElementsAre;
-using ::testing::Eq;
 using ::testing::MatchesRegex;
 using veltrano::core::GL;
 
