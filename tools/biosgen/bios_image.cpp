@@ -1,6 +1,7 @@
 #include "bios_image.h"
 
 #include <algorithm>
+#include <string>
 
 #include "bios_texture.h"
 #include "chime.h"

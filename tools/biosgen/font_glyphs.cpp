@@ -4,8 +4,9 @@
 // Design rules that keep the font even: capitals and digits stand on rows 3-12, small letters on
 // rows 6-12 with ascenders from row 3 and descenders down to row 15; vertical strokes are two
 // pixels wide and horizontal ones one, which reads well once the screen is scaled up; most
-// characters are six pixels wide (columns 0-5), M, W, m, w and @ seven, and column 7 stays
-// empty so that neighbours never touch (the underscore alone fills it, to join up).
+// characters are six pixels wide (columns 0-5), a few wide ones (M, W, m, w, @, #, %, &, ~)
+// seven, and column 7 stays empty so that neighbours never touch (the underscore alone fills
+// it, to join up).
 #include "font_glyphs.h"
 
 #include <array>

@@ -2,11 +2,14 @@
 // Builds the standard BIOS from its assembly sources: paints the texture, synthesises the chime,
 // assembles the program and packs the image. The build writes the image and the C++ source that
 // embeds it; --png and --wav write the texture and the chime for a person to look at and hear.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "bios_image.h"
 #include "bios_texture.h"
