@@ -1,0 +1,92 @@
+#include "bios_image.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bios_texture.h"
+#include "chime.h"
+#include "texture_layout.h"
+#include "v32asm/assembler.h"
+
+namespace biosgen {
+
+namespace {
+
+void define(std::string& out, std::string_view prefix, std::string_view name, int value) {
+    out += ".define " + std::string(prefix) + "_" + std::string(name) + " " + std::to_string(value) + "\n";
+}
+
+// Where each joined file starts, so that a line of the joined text can be named in its file.
+struct Part {
+    std::string name;
+    int firstLine; // of the joined text, counting from 1
+};
+
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string whereIs(const std::vector<Part>& parts, int line) {
+    const Part* part = &parts.front();
+    for (const Part& candidate : parts)
+        if (candidate.firstLine <= line) part = &candidate;
+    return part->name + ":" + std::to_string(line - part->firstLine + 1);
+}
+
+} // namespace
+
+std::string layoutDefinitions() {
+    std::string out;
+    for (const TextureArea& area : Areas) {
+        define(out, area.name, "LEFT", area.left);
+        define(out, area.name, "TOP", area.top);
+        define(out, area.name, "RIGHT", area.right());
+        define(out, area.name, "BOTTOM", area.bottom());
+        define(out, area.name, "WIDTH", area.width);
+        define(out, area.name, "HEIGHT", area.height);
+        define(out, area.name, "CENTER_X", area.left + area.width / 2);
+        define(out, area.name, "CENTER_Y", area.top + area.height / 2);
+    }
+    define(out, "GLYPH", "WIDTH", GlyphWidth);
+    define(out, "GLYPH", "HEIGHT", GlyphHeight);
+    define(out, "GLYPHS", "PER_ROW", GlyphsPerRow);
+    define(out, "GLYPH", "FIRST", FirstGlyph);
+    define(out, "GLYPH", "LAST", LastGlyph);
+    return out;
+}
+
+std::vector<uint32_t> assembleBiosProgram(const std::vector<SourceFile>& files) {
+    std::string joined = layoutDefinitions();
+    std::vector<Part> parts{{"texture layout constants", 1}};
+    for (const SourceFile& file : files) {
+        parts.push_back({file.name, lineCount(joined) + 1});
+        joined += file.text;
+        if (!joined.ends_with('\n')) joined += '\n';
+    }
+    std::vector<uint32_t> words;
+    try {
+        words = v32asm::assemble(joined, v32asm::BiosBase);
+    } catch (const v32asm::AssemblyError& error) {
+        throw BiosError(whereIs(parts, error.line()) + ": " + error.reason());
+    }
+    if (words.size() > BiosProgramWords)
+        throw BiosError("the BIOS program has " + std::to_string(words.size()) +
+                        " words, but the image has room for " + std::to_string(BiosProgramWords));
+    words.resize(BiosProgramWords, 0);
+    return words;
+}
+
+std::vector<uint8_t> buildBiosImage(const std::vector<SourceFile>& files) {
+    std::vector<uint8_t> image = v32asm::packBios({.program = assembleBiosProgram(files),
+                                                   .textures = {paintBiosTexture()},
+                                                   .sounds = {synthesiseChime()},
+                                                   .title = "V32 standard BIOS",
+                                                   .version = 1,
+                                                   .revision = 2});
+    if (image.size() != BiosImageBytes)
+        throw BiosError("the BIOS image has " + std::to_string(image.size()) + " bytes instead of " +
+                        std::to_string(BiosImageBytes));
+    return image;
+}
+
+} // namespace biosgen
