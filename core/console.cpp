@@ -75,7 +75,7 @@ void V32Console::RunNextFrame(bool soundOnly) {
     CPU.ForgetCodeWindow();
     try {
         for (int cycle = 0; cycle < Constants::CyclesPerFrame; ++cycle) {
-            if (CPU.Waiting || CPU.Halted) break;
+            if ((CPU.Waiting | CPU.Halted) != 0) break;
             Timer.RunNextCycle();
             CPU.RunNextCycle();
         }

@@ -93,7 +93,7 @@ class V32CPU {
             return CodeWords[offset];
         return FetchOutsideCodeWindow(address);
     }
-    V32Word FetchOutsideCodeWindow(int32_t address);
+    [[gnu::cold, gnu::noinline]] V32Word FetchOutsideCodeWindow(int32_t address);
 
     const V32Word* CodeWords = nullptr;
     uint32_t CodeStart = 0;
