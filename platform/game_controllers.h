@@ -1,0 +1,45 @@
+// Game controllers through SDL2's GameController API. A controller that SDL maps as a standard
+// gamepad has the full profile: d-pad, left stick, A/B/X/Y, shoulders, Start (the menu button)
+// and Back/Select (the options button, which asks to leave the game). The list is kept in step
+// with connections and disconnections by Update(), called from the main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veltrano::platform {
+
+struct ControllerState {
+    int32_t Id = -1;         // SDL's instance id: stable while the controller stays connected
+    std::string Name;        // SDL's name, "" when it has none
+    bool FullProfile = false;
+    uint32_t Buttons = 0;    // console button mask (bit n = libretro joypad id n)
+    bool Leave = false;      // the options button
+};
+
+class GameControllers {
+  public:
+    // Initialises SDL's controller subsystem (once per process).
+    GameControllers();
+    ~GameControllers();
+    GameControllers(const GameControllers&) = delete;
+    GameControllers& operator=(const GameControllers&) = delete;
+
+    // Handles pending connect and disconnect events; true when the list changed.
+    bool Update();
+    // Every connected controller in connection order, with its current buttons.
+    std::vector<ControllerState> Controllers() const;
+};
+
+// The console buttons of a full-profile controller's raw controls: stick values in -1..1 with y
+// growing upwards, beyond half deflection counting as a direction.
+struct RawControls {
+    bool DpadUp = false, DpadDown = false, DpadLeft = false, DpadRight = false;
+    float StickX = 0, StickY = 0;
+    bool A = false, B = false, X = false, Y = false, LeftShoulder = false, RightShoulder = false;
+    bool Menu = false, Options = false;
+};
+uint32_t ButtonsOf(const RawControls& controls);
+
+} // namespace veltrano::platform
