@@ -28,10 +28,11 @@ TEST_P(DemoCartridge, RunsWithoutAHardwareError) {
     EXPECT_FALSE(console.Console.IsCPUHalted());
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, DemoCartridge, ::testing::Values("gamepad-tester"), [](const auto& info) {
-    std::string name = info.param;
-    std::erase(name, '-');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Games, DemoCartridge, ::testing::Values("gamepad-tester", "av-demo"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 } // namespace

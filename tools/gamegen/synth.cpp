@@ -113,4 +113,22 @@ v32asm::Sound render(const Voice& voice, const std::vector<Note>& notes, int sam
     return sound;
 }
 
+v32asm::Sound mix(const std::vector<v32asm::Sound>& sounds) {
+    size_t length = 0;
+    for (const v32asm::Sound& sound : sounds)
+        length = std::max(length, sound.samples.size());
+    std::vector<int> left(length), right(length);
+    for (const v32asm::Sound& sound : sounds)
+        for (size_t i = 0; i < sound.samples.size(); ++i) {
+            left[i] += sound.samples[i].LeftSample;
+            right[i] += sound.samples[i].RightSample;
+        }
+    auto saturate = [](int value) { return static_cast<int16_t>(std::clamp(value, -32'768, 32'767)); };
+    v32asm::Sound mixed;
+    mixed.samples.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        mixed.samples.push_back({saturate(left[i]), saturate(right[i])});
+    return mixed;
+}
+
 } // namespace gamegen

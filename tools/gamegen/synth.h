@@ -41,4 +41,7 @@ std::vector<Note> pattern(std::string_view steps, double stepSeconds, double off
 // piece renders to the same length, so that channels started together loop together.
 v32asm::Sound render(const Voice& voice, const std::vector<Note>& notes, int samples);
 
+// The sounds played together as one, sample by sample, saturating; as long as the longest.
+v32asm::Sound mix(const std::vector<v32asm::Sound>& sounds);
+
 } // namespace gamegen
