@@ -28,7 +28,7 @@ TEST_P(DemoCartridge, RunsWithoutAHardwareError) {
     EXPECT_FALSE(console.Console.IsCPUHalted());
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, DemoCartridge, ::testing::Values("gamepad-tester", "av-demo"),
+INSTANTIATE_TEST_SUITE_P(Games, DemoCartridge, ::testing::Values("gamepad-tester", "av-demo", "star-catcher"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::erase(name, '-');

@@ -12,6 +12,7 @@ std::string CartridgeAssets::assembly() const {
 std::optional<CartridgeAssets> assetsFor(std::string_view name) {
     if (name == "gamepad-tester") return gamepadTesterAssets();
     if (name == "av-demo") return avDemoAssets();
+    if (name == "star-catcher") return starCatcherAssets();
     return std::nullopt;
 }
 

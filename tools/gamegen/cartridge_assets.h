@@ -25,6 +25,7 @@ struct CartridgeAssets {
 
 CartridgeAssets gamepadTesterAssets();
 CartridgeAssets avDemoAssets();
+CartridgeAssets starCatcherAssets();
 
 // The assets of the cartridge with this folder name, if there is one.
 std::optional<CartridgeAssets> assetsFor(std::string_view name);
