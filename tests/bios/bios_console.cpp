@@ -8,14 +8,26 @@
 
 namespace bios_testing {
 
-BiosConsole::BiosConsole(const std::vector<uint8_t>& cartridge) {
+namespace {
+void LoadStandardBios(V32::V32Console& console) {
     const std::vector<uint8_t> bios(embedded_StandardBios, embedded_StandardBios + embedded_StandardBiosSize);
     auto biosStream = v32asm::romStream(bios);
-    Console.LoadBiosData(biosStream);
+    console.LoadBiosData(biosStream);
+}
+} // namespace
+
+BiosConsole::BiosConsole(const std::vector<uint8_t>& cartridge) {
+    LoadStandardBios(Console);
     if (!cartridge.empty()) {
         auto cartridgeStream = v32asm::romStream(cartridge);
         Console.LoadCartridgeData(cartridgeStream);
     }
+    Console.SetPower(true);
+}
+
+BiosConsole::BiosConsole(const std::string& cartridgePath) {
+    LoadStandardBios(Console);
+    Console.LoadCartridge(cartridgePath);
     Console.SetPower(true);
 }
 

@@ -14,6 +14,8 @@ class BiosConsole {
   public:
     // Loads the BIOS and, when one is given, the cartridge, then switches the console on.
     explicit BiosConsole(const std::vector<uint8_t>& cartridge = {});
+    // The same with a cartridge file, loaded as the host loads one.
+    explicit BiosConsole(const std::string& cartridgePath);
 
     void RunFrames(int frames);
     // Runs one more frame and returns the text drawn in it (see ScreenText).

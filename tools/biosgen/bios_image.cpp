@@ -1,6 +1,5 @@
 #include "bios_image.h"
 
-#include <algorithm>
 #include <string>
 
 #include "bios_texture.h"
@@ -14,23 +13,6 @@ namespace {
 
 void define(std::string& out, std::string_view prefix, std::string_view name, int value) {
     out += ".define " + std::string(prefix) + "_" + std::string(name) + " " + std::to_string(value) + "\n";
-}
-
-// Where each joined file starts, so that a line of the joined text can be named in its file.
-struct Part {
-    std::string name;
-    int firstLine; // of the joined text, counting from 1
-};
-
-int lineCount(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::string whereIs(const std::vector<Part>& parts, int line) {
-    const Part* part = &parts.front();
-    for (const Part& candidate : parts)
-        if (candidate.firstLine <= line) part = &candidate;
-    return part->name + ":" + std::to_string(line - part->firstLine + 1);
 }
 
 } // namespace
@@ -56,18 +38,13 @@ std::string layoutDefinitions() {
 }
 
 std::vector<uint32_t> assembleBiosProgram(const std::vector<SourceFile>& files) {
-    std::string joined = layoutDefinitions();
-    std::vector<Part> parts{{"texture layout constants", 1}};
-    for (const SourceFile& file : files) {
-        parts.push_back({file.name, lineCount(joined) + 1});
-        joined += file.text;
-        if (!joined.ends_with('\n')) joined += '\n';
-    }
+    std::vector<SourceFile> joined{{"texture layout constants", layoutDefinitions()}};
+    joined.insert(joined.end(), files.begin(), files.end());
     std::vector<uint32_t> words;
     try {
-        words = v32asm::assemble(joined, v32asm::BiosBase);
-    } catch (const v32asm::AssemblyError& error) {
-        throw BiosError(whereIs(parts, error.line()) + ": " + error.reason());
+        words = assembleJoined(joined, v32asm::BiosBase).words;
+    } catch (const SourceError& error) {
+        throw BiosError(error.what());
     }
     if (words.size() > BiosProgramWords)
         throw BiosError("the BIOS program has " + std::to_string(words.size()) +

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "joined_source.h"
+
 namespace biosgen {
 
 // The image's shape is fixed: the program is padded to this many words, and with the
@@ -18,11 +20,6 @@ constexpr size_t BiosImageBytes = 1'073'060;
 class BiosError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
-};
-
-struct SourceFile {
-    std::string name; // for error messages
-    std::string text;
 };
 
 // The texture layout as assembler constants, one `.define` a line (FONT_LEFT, LOGO_CENTER_X, ...).

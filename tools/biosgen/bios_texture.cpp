@@ -12,11 +12,6 @@ namespace {
 
 constexpr Color White{1, 1, 1, 1};
 
-void paintFont(Canvas& canvas) {
-    for (char c = FirstGlyph; c <= LastGlyph; ++c)
-        canvas.fill(Font, textShape(std::string(1, c), {double(glyphLeft(c)), double(glyphTop(c))}), White);
-}
-
 // Opacity falls from full at the top row to nothing at the bottom, for lit backgrounds.
 void paintFade(Canvas& canvas) {
     canvas.paint(Fade, [](Point p) {
@@ -38,6 +33,11 @@ void paintGlow(Canvas& canvas) {
 }
 
 } // namespace
+
+void paintFont(Canvas& canvas) {
+    for (char c = FirstGlyph; c <= LastGlyph; ++c)
+        canvas.fill(Font, textShape(std::string(1, c), {double(glyphLeft(c)), double(glyphTop(c))}), White);
+}
 
 Shape textShape(std::string_view text, Point topLeft) {
     return [text = std::string(text), topLeft](Point p) {

@@ -14,6 +14,10 @@ v32asm::Texture paintBiosTexture();
 // the top-left corner of the first cell.
 Shape textShape(std::string_view text, Point topLeft);
 
+// The font, white on transparent, in its cells of the Font area (the same place in every texture
+// that carries it, so that text is read back the same way everywhere).
+void paintFont(Canvas& canvas);
+
 // The painted pictures, each inside its own area of the layout.
 void paintLogo(Canvas& canvas);
 void paintCartridge(Canvas& canvas);

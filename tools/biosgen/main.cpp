@@ -3,11 +3,8 @@
 // assembles the program and packs the image. The build writes the image and the C++ source that
 // embeds it; --png and --wav write the texture and the chime for a person to look at and hear.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -52,22 +49,11 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     return options;
 }
 
-std::vector<biosgen::SourceFile> readSources(const std::vector<std::filesystem::path>& paths) {
-    std::vector<biosgen::SourceFile> files;
-    for (const std::filesystem::path& path : paths) {
-        std::ifstream input(path, std::ios::binary);
-        if (!input) throw std::runtime_error("cannot read '" + path.string() + "'");
-        files.push_back({path.filename().string(),
-                         {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()}});
-    }
-    return files;
-}
-
 void run(const Options& options) {
     if (!options.png.empty()) biosgen::writePng(options.png, biosgen::paintBiosTexture());
     if (!options.wav.empty()) biosgen::writeWav(options.wav, biosgen::synthesiseChime());
     if (options.sources.empty()) return;
-    const std::vector<uint8_t> image = biosgen::buildBiosImage(readSources(options.sources));
+    const std::vector<uint8_t> image = biosgen::buildBiosImage(biosgen::readSourceFiles(options.sources));
     if (!options.rom.empty()) biosgen::writeFile(options.rom, std::string(image.begin(), image.end()));
     if (!options.cpp.empty()) biosgen::writeFile(options.cpp, biosgen::embeddedSource(image));
 }
