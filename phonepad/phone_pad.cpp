@@ -1,5 +1,6 @@
 #include "phone_pad.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <map>
