@@ -4,7 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 class QObject;
@@ -28,12 +32,20 @@ class DisplayLink {
     static double NominalRate(const QScreen* screen);
 
   private:
+    // What a posted task needs: it may still run after this object is gone.
+    struct Shared {
+        std::function<void()> FrameTask;
+        std::atomic<bool> Pending{false};
+    };
+
+    void Run(std::chrono::steady_clock::duration period);
     void Tick();
 
     QObject* Context;
-    std::function<void()> FrameTask;
-    std::atomic<bool> Pending{false};
-    std::atomic<bool> Stopping{false};
+    std::shared_ptr<Shared> State;
+    std::mutex StopMutex;
+    std::condition_variable StopSignal;
+    bool Stopping = false; // guarded by StopMutex
     std::thread Thread;
 };
 

@@ -5,17 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace veltrano::platform {
 
 struct ControllerState {
-    int32_t Id = -1;         // SDL's instance id: stable while the controller stays connected
-    std::string Name;        // SDL's name, "" when it has none
+    int32_t Id = -1;  // SDL's instance id: stable while the controller stays connected
+    std::string Name; // SDL's name, "" when it has none
     bool FullProfile = false;
-    uint32_t Buttons = 0;    // console button mask (bit n = libretro joypad id n)
-    bool Leave = false;      // the options button
+    uint32_t Buttons = 0; // console button mask (bit n = libretro joypad id n)
+    bool Leave = false;   // the options button
 };
 
 class GameControllers {
@@ -28,8 +29,18 @@ class GameControllers {
 
     // Handles pending connect and disconnect events; true when the list changed.
     bool Update();
-    // Every connected controller in connection order, with its current buttons.
+    // Every connected controller in connection order, with its buttons as of the last Update().
     std::vector<ControllerState> Controllers() const;
+    // Called by Update() after the list changed (the pad registry follows connections this way).
+    void SetListChanged(std::function<void()> listener);
+
+  private:
+    struct Device;              // an open SDL game controller, or a plain joystick SDL has no mapping for
+    bool Open(int deviceIndex); // true when the list changed
+    bool Close(int32_t id);
+
+    std::vector<Device> Devices;
+    std::function<void()> ListChanged;
 };
 
 // The console buttons of a full-profile controller's raw controls: stick values in -1..1 with y

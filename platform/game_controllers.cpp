@@ -1,0 +1,176 @@
+#include "game_controllers.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+
+#include "sdl_init.h"
+
+namespace veltrano::platform {
+namespace {
+
+constexpr Uint32 Subsystems = SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK;
+
+enum Bit : uint32_t {
+    B = 1u << 0,
+    Y = 1u << 1,
+    Start = 1u << 3,
+    Up = 1u << 4,
+    Down = 1u << 5,
+    Left = 1u << 6,
+    Right = 1u << 7,
+    A = 1u << 8,
+    X = 1u << 9,
+    L = 1u << 10,
+    R = 1u << 11,
+};
+
+constexpr float DirectionThreshold = 0.5f;
+
+float Axis(SDL_GameController* controller, SDL_GameControllerAxis axis) {
+    return std::clamp(SDL_GameControllerGetAxis(controller, axis) / 32767.0f, -1.0f, 1.0f);
+}
+
+RawControls ReadControls(SDL_GameController* controller) {
+    const auto pressed = [controller](SDL_GameControllerButton button) {
+        return SDL_GameControllerGetButton(controller, button) != 0;
+    };
+    RawControls c;
+    c.DpadUp = pressed(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    c.DpadDown = pressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    c.DpadLeft = pressed(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    c.DpadRight = pressed(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    c.StickX = Axis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+    c.StickY = -Axis(controller, SDL_CONTROLLER_AXIS_LEFTY); // SDL's y grows downwards
+    c.A = pressed(SDL_CONTROLLER_BUTTON_A);
+    c.B = pressed(SDL_CONTROLLER_BUTTON_B);
+    c.X = pressed(SDL_CONTROLLER_BUTTON_X);
+    c.Y = pressed(SDL_CONTROLLER_BUTTON_Y);
+    c.LeftShoulder = pressed(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    c.RightShoulder = pressed(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    c.Menu = pressed(SDL_CONTROLLER_BUTTON_START);
+    c.Options = pressed(SDL_CONTROLLER_BUTTON_BACK);
+    return c;
+}
+
+} // namespace
+
+struct GameControllers::Device {
+    int32_t Id = -1;
+    SDL_GameController* Controller = nullptr; // set when SDL maps it as a standard gamepad
+    SDL_Joystick* Joystick = nullptr;         // otherwise
+
+    void CloseHandle() const {
+        if (Controller != nullptr)
+            SDL_GameControllerClose(Controller);
+        else
+            SDL_JoystickClose(Joystick);
+    }
+};
+
+uint32_t ButtonsOf(const RawControls& c) {
+    uint32_t buttons = 0;
+    const auto set = [&buttons](bool on, uint32_t bit) {
+        if (on) buttons |= bit;
+    };
+    set(c.DpadUp || c.StickY > DirectionThreshold, Up);
+    set(c.DpadDown || c.StickY < -DirectionThreshold, Down);
+    set(c.DpadLeft || c.StickX < -DirectionThreshold, Left);
+    set(c.DpadRight || c.StickX > DirectionThreshold, Right);
+    set(c.A, A);
+    set(c.B, B);
+    set(c.X, X);
+    set(c.Y, Y);
+    set(c.LeftShoulder, L);
+    set(c.RightShoulder, R);
+    set(c.Menu, Start);
+    return buttons;
+}
+
+GameControllers::GameControllers() {
+    // Without SDL's subsystems the list simply stays empty.
+    InitSdlSubsystems(Subsystems);
+}
+
+GameControllers::~GameControllers() {
+    for (const Device& device : Devices)
+        device.CloseHandle();
+    if (SDL_WasInit(Subsystems) != 0) SDL_QuitSubSystem(Subsystems);
+}
+
+bool GameControllers::Update() {
+    if (SDL_WasInit(Subsystems) == 0) return false;
+    // Reads every device's state and notices new and lost devices (queued as events).
+    SDL_GameControllerUpdate();
+    bool changed = false;
+    // Every queued event is taken so that button and axis events cannot pile up; only
+    // connections and disconnections matter, the state is read directly.
+    std::array<SDL_Event, 32> events;
+    int count;
+    do {
+        count = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT, SDL_FIRSTEVENT,
+                               SDL_LASTEVENT);
+        for (int k = 0; k < count; ++k) {
+            const SDL_Event& event = events[static_cast<size_t>(k)];
+            if (event.type == SDL_JOYDEVICEADDED || event.type == SDL_CONTROLLERDEVICEADDED)
+                changed =
+                    Open(event.type == SDL_JOYDEVICEADDED ? event.jdevice.which : event.cdevice.which) ||
+                    changed;
+            else if (event.type == SDL_JOYDEVICEREMOVED)
+                changed = Close(event.jdevice.which) || changed;
+        }
+    } while (count == static_cast<int>(events.size()));
+    if (changed && ListChanged) ListChanged();
+    return changed;
+}
+
+bool GameControllers::Open(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    // SDL announces a standard-mapped device twice, as a joystick and as a game controller.
+    if (id < 0 || std::any_of(Devices.begin(), Devices.end(), [id](const Device& d) { return d.Id == id; }))
+        return false;
+    Device device{id, nullptr, nullptr};
+    if (SDL_IsGameController(deviceIndex) == SDL_TRUE)
+        device.Controller = SDL_GameControllerOpen(deviceIndex);
+    else
+        device.Joystick = SDL_JoystickOpen(deviceIndex);
+    if (device.Controller == nullptr && device.Joystick == nullptr) return false;
+    Devices.push_back(device);
+    return true;
+}
+
+bool GameControllers::Close(int32_t id) {
+    const auto known =
+        std::find_if(Devices.begin(), Devices.end(), [id](const Device& d) { return d.Id == id; });
+    if (known == Devices.end()) return false;
+    known->CloseHandle();
+    Devices.erase(known);
+    return true;
+}
+
+std::vector<ControllerState> GameControllers::Controllers() const {
+    std::vector<ControllerState> list;
+    list.reserve(Devices.size());
+    for (const Device& device : Devices) {
+        ControllerState state;
+        state.Id = device.Id;
+        const char* name = device.Controller != nullptr ? SDL_GameControllerName(device.Controller)
+                                                        : SDL_JoystickName(device.Joystick);
+        state.Name = name != nullptr ? name : "";
+        state.FullProfile = device.Controller != nullptr;
+        if (state.FullProfile) {
+            const RawControls controls = ReadControls(device.Controller);
+            state.Buttons = ButtonsOf(controls);
+            state.Leave = controls.Options;
+        }
+        list.push_back(std::move(state));
+    }
+    return list;
+}
+
+void GameControllers::SetListChanged(std::function<void()> listener) {
+    ListChanged = std::move(listener);
+}
+
+} // namespace veltrano::platform
