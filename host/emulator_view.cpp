@@ -1,0 +1,215 @@
+#include "emulator_view.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio_output.h"
+#include "display_link.h"
+#include "game_controllers.h"
+#include "host_state.h"
+#include "keyboard_map.h"
+#include "monotonic_clock.h"
+#include "phone_pad.h"
+
+using namespace veltrano;
+using host::Host;
+
+namespace {
+constexpr uint32_t ConsoleButtons = 0xFFF;
+constexpr uint32_t LeaveButton = 0x8000;
+
+void ClearPorts() {
+    Host().Latch.Clear();
+    Host().PortConnected.fill(false);
+}
+} // namespace
+
+VLTEmulatorView::VLTEmulatorView(const Paths& paths, platform::GameControllers& controllers,
+                                 std::function<void()> gameEnded, QWidget* parent)
+    : QOpenGLWidget(parent), controllers(controllers), gameEnded(std::move(gameEnded)) {
+    QSurfaceFormat format;
+    format.setVersion(3, 2);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSwapInterval(1);
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    setFocusPolicy(Qt::StrongFocus);
+
+    Host().RomPath = paths.Rom;
+    Host().SystemDirectory = paths.SystemDirectory;
+    Host().SaveDirectory = paths.SaveDirectory;
+    if (const char* test = std::getenv("VELTRANO_TEST")) script.emplace(test);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            appActive();
+        else
+            appInactive();
+    });
+}
+
+VLTEmulatorView::~VLTEmulatorView() {
+    stop();
+}
+
+void VLTEmulatorView::initializeGL() {
+    if (running) return;
+    host::HandCoreItsCallbacks();
+    retro_init();
+    const retro_game_info game{Host().RomPath.c_str(), nullptr, 0, nullptr};
+    if (!retro_load_game(Host().RomPath.empty() ? nullptr : &game)) {
+        std::fprintf(stderr, "the core could not load %s\n", Host().RomPath.c_str());
+        return;
+    }
+    retro_set_controller_port_device(1, RETRO_DEVICE_NONE);
+    retro_set_controller_port_device(2, RETRO_DEVICE_NONE);
+    retro_set_controller_port_device(3, RETRO_DEVICE_NONE);
+    retro_set_controller_port_device(0, RETRO_DEVICE_JOYPAD);
+    ClearPorts();
+    Host().PortConnected[0] = true;
+    connectPorts();
+
+    presenter.Create();
+    Host().CoreFramebuffer = presenter.Framebuffer();
+    if (Host().HardwareRender.context_reset) Host().HardwareRender.context_reset();
+    running = true;
+    Host().Latch.Clear();
+    Host().Ring.Clear();
+    pacer.Restart(platform::MonotonicSeconds());
+
+    audio = std::make_unique<platform::AudioOutput>();
+    audio->Start(Host().Ring);
+    Host().DisplayHz = platform::DisplayLink::NominalRate(screen());
+    pacer.SetDisplayRate(Host().DisplayHz);
+    link = std::make_unique<platform::DisplayLink>(this, [this] { renderFrame(); });
+    link->Start(Host().DisplayHz);
+}
+
+void VLTEmulatorView::renderFrame() {
+    if (!running || (paused && !script)) return;
+    bool leave = false;
+    std::array<uint32_t, 4> masks = gatherMasks(leave);
+    if (leave) {
+        gameEnded();
+        return;
+    }
+    makeCurrent();
+    const int frames = pacer.FramesToRun(platform::MonotonicSeconds());
+    connectPorts();
+    for (int n = 0; n < frames && running; ++n) {
+        if (script) {
+            const auto actions = script->Run(frame);
+            masks[0] |= script->Held();
+            // The view's framebuffer holds the picture presented last.
+            for (const std::string& shot : actions.Shots)
+                presenter.SaveScreenshot(defaultFramebufferObject(), backingWidth(), backingHeight(),
+                                         QString::fromStdString(shot));
+            if (actions.Quit) QTimer::singleShot(0, this, [this] { gameEnded(); });
+            if (actions.Exit) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        Host().Latch.HandOver(masks);
+        retro_run();
+        ++frame;
+    }
+    doneCurrent();
+    update();
+}
+
+std::array<uint32_t, 4> VLTEmulatorView::gatherMasks(bool& leave) {
+    std::array<uint32_t, 4> masks{};
+    leave = false;
+    for (int port = 0; port < 4; ++port) {
+        const uint32_t word = VLTPhonePad::buttonsForGamepad(port);
+        leave = leave || (word & LeaveButton) != 0;
+        masks[size_t(port)] = word & ConsoleButtons;
+    }
+    masks[0] |= keyMask;
+    controllers.Update();
+    for (const platform::ControllerState& controller : controllers.Controllers()) {
+        if (!controller.FullProfile) continue;
+        masks[size_t(VLTPhonePad::gamepadOfController(controller.Id))] |= controller.Buttons;
+        leave = leave || controller.Leave;
+    }
+    return masks;
+}
+
+void VLTEmulatorView::connectPorts() {
+    const uint32_t physical = VLTPhonePad::physicalGamepads();
+    auto mark = [](int port, bool connected) {
+        retro_set_controller_port_device(unsigned(port), connected ? RETRO_DEVICE_JOYPAD : RETRO_DEVICE_NONE);
+        Host().PortConnected[size_t(port)] = connected;
+        std::fprintf(stderr, "gamepad %d %s\n", port + 1, connected ? "connected" : "disconnected");
+    };
+    if (!Host().PortConnected[0]) mark(0, true);
+    for (int port = 1; port < 4; ++port) {
+        const bool wanted = ((physical >> port) & 1) != 0 || VLTPhonePad::hasGamepad(port);
+        if (wanted != Host().PortConnected[size_t(port)]) mark(port, wanted);
+    }
+}
+
+void VLTEmulatorView::paintGL() {
+    if (!running) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    presenter.Present(defaultFramebufferObject(), backingWidth(), backingHeight());
+}
+
+int VLTEmulatorView::backingWidth() const {
+    return int(width() * devicePixelRatioF());
+}
+int VLTEmulatorView::backingHeight() const {
+    return int(height() * devicePixelRatioF());
+}
+
+void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        gameEnded();
+        return;
+    }
+    // Ctrl does what Command does on other desktops: shortcuts, never console buttons.
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->key() == Qt::Key_Control) keyMask = 0;
+        QOpenGLWidget::keyPressEvent(event);
+        return;
+    }
+    keyMask |= host::ButtonForKey(event->key());
+}
+
+void VLTEmulatorView::keyReleaseEvent(QKeyEvent* event) {
+    keyMask &= ~host::ButtonForKey(event->key());
+}
+
+void VLTEmulatorView::appInactive() {
+    paused = true;
+    keyMask = 0;
+    if (audio) audio->Stop();
+}
+
+void VLTEmulatorView::appActive() {
+    paused = false;
+    pacer.Restart(platform::MonotonicSeconds());
+    if (running && audio && !audio->Running()) audio->Start(Host().Ring);
+}
+
+void VLTEmulatorView::stop() {
+    if (link) link->Stop();
+    link.reset();
+    disconnect(qApp, nullptr, this, nullptr);
+    if (audio) audio->Stop();
+    audio.reset();
+    if (running) {
+        makeCurrent();
+        if (Host().HardwareRender.context_destroy) Host().HardwareRender.context_destroy();
+        retro_unload_game();
+        retro_deinit();
+        presenter.Destroy();
+        doneCurrent();
+        running = false;
+    }
+    ClearPorts();
+}

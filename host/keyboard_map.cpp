@@ -1,0 +1,35 @@
+#include "keyboard_map.h"
+
+#include <Qt>
+
+namespace veltrano::host {
+
+namespace {
+constexpr uint32_t B = 1u << 0, Y = 1u << 1, Start = 1u << 3, Up = 1u << 4, Down = 1u << 5, Left = 1u << 6,
+                   Right = 1u << 7, A = 1u << 8, X = 1u << 9, L = 1u << 10, R = 1u << 11;
+} // namespace
+
+uint32_t ButtonForKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_A:
+    case Qt::Key_Left: return Left;
+    case Qt::Key_S:
+    case Qt::Key_Down: return Down;
+    case Qt::Key_D:
+    case Qt::Key_Right: return Right;
+    case Qt::Key_W:
+    case Qt::Key_Up: return Up;
+    case Qt::Key_Z: return B;
+    case Qt::Key_X:
+    case Qt::Key_Space: return A;
+    case Qt::Key_C: return X;
+    case Qt::Key_V: return Y;
+    case Qt::Key_Q: return L;
+    case Qt::Key_E: return R;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Start;
+    default: return 0;
+    }
+}
+
+} // namespace veltrano::host

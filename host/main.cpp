@@ -1,0 +1,55 @@
+// veltrano: opens the 1280 x 720 window and plays the cartridge named on the command line
+// (a .v32 file or a zipped package); without one, the console starts on its BIOS alone.
+// Escape leaves the game, which for now also closes the application.
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QStandardPaths>
+
+#include "emulator_view.h"
+#include "game_controllers.h"
+#include "phone_pad.h"
+
+namespace {
+
+// The library's support folder: VELTRANO_SUPPORT, else ~/.local/share/Veltrano.
+QString SupportFolder() {
+    const QByteArray support = qgetenv("VELTRANO_SUPPORT");
+    if (!support.isEmpty()) return QString::fromLocal8Bit(support);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Veltrano";
+}
+
+// Installed data beside the program, or the source tree's resources when run from a build.
+QString ResourceFolder() {
+    const QString installed = QCoreApplication::applicationDirPath() + "/../share/veltrano";
+    return QDir(installed).exists() ? installed : QStringLiteral(VELTRANO_SOURCE_RESOURCES);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName("Veltrano");
+    QApplication::setApplicationName("Veltrano");
+
+    veltrano::platform::GameControllers controllers;
+    VLTPhonePad::UseControllers(&controllers);
+
+    const QString saves = SupportFolder() + "/saves";
+    QDir().mkpath(saves);
+    const QStringList arguments = application.arguments();
+    const VLTEmulatorView::Paths paths{arguments.size() > 1 ? QDir(arguments[1]).absolutePath().toStdString()
+                                                            : "",
+                                       ResourceFolder().toStdString(), saves.toStdString()};
+
+    QMainWindow window;
+    window.setWindowTitle("Veltrano");
+    window.resize(1280, 720);
+    auto* view = new VLTEmulatorView(paths, controllers, [&] { window.close(); });
+    window.setCentralWidget(view);
+    // Closing the window ends the game first, so its memory card is written.
+    QObject::connect(&application, &QApplication::aboutToQuit, [view] { view->stop(); });
+    window.show();
+    view->setFocus();
+    return application.exec();
+}

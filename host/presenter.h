@@ -1,0 +1,34 @@
+// Shows the console's 640 x 360 picture letterboxed in the view: the core draws into an
+// off-screen framebuffer, which is then drawn scaled onto the view's own framebuffer, with bars
+// where the view's shape differs from 16:9. The OpenGL state the core relies on is saved and
+// restored around the drawing.
+#pragma once
+
+#include <QOpenGLFunctions_3_2_Core>
+
+namespace veltrano::host {
+
+// Half-extents, in clip space, of the picture in a view of that many backing pixels.
+struct Letterbox {
+    float ScaleX = 1, ScaleY = 1;
+};
+Letterbox LetterboxFor(int width, int height);
+
+class Presenter : protected QOpenGLFunctions_3_2_Core {
+  public:
+    // With the context current: the target framebuffer, the shader program and buffers.
+    void Create();
+    void Destroy();
+    GLuint Framebuffer() const { return TargetFramebuffer; }
+
+    // Draws the picture into the view's framebuffer of width x height backing pixels.
+    void Present(GLuint viewFramebuffer, int width, int height);
+    // Reads the view's framebuffer back as a top-down image and writes it as a PNG, atomically.
+    void SaveScreenshot(GLuint viewFramebuffer, int width, int height, const QString& path);
+
+  private:
+    GLuint TargetTexture = 0, TargetFramebuffer = 0;
+    GLuint Program = 0, VertexArray = 0, VertexBuffer = 0;
+};
+
+} // namespace veltrano::host
