@@ -126,7 +126,7 @@ std::array<uint32_t, 4> VLTEmulatorView::gatherMasks(bool& leave) {
         leave = leave || (word & LeaveButton) != 0;
         masks[size_t(port)] = word & ConsoleButtons;
     }
-    masks[0] |= keyMask;
+    masks[0] |= keyboard.Buttons();
     controllers.Update();
     for (const platform::ControllerState& controller : controllers.Controllers()) {
         if (!controller.FullProfile) continue;
@@ -167,26 +167,21 @@ int VLTEmulatorView::backingHeight() const {
 }
 
 void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        gameEnded();
-        return;
+    using Result = host::KeyboardButtons::KeyResult;
+    switch (keyboard.Press(event->key(), event->modifiers() & Qt::ControlModifier)) {
+    case Result::LeaveGame: gameEnded(); break;
+    case Result::NotOurs: QOpenGLWidget::keyPressEvent(event); break;
+    case Result::Handled: break;
     }
-    // Ctrl does what Command does on other desktops: shortcuts, never console buttons.
-    if (event->modifiers() & Qt::ControlModifier) {
-        if (event->key() == Qt::Key_Control) keyMask = 0;
-        QOpenGLWidget::keyPressEvent(event);
-        return;
-    }
-    keyMask |= host::ButtonForKey(event->key());
 }
 
 void VLTEmulatorView::keyReleaseEvent(QKeyEvent* event) {
-    keyMask &= ~host::ButtonForKey(event->key());
+    keyboard.Release(event->key());
 }
 
 void VLTEmulatorView::appInactive() {
     paused = true;
-    keyMask = 0;
+    keyboard.ReleaseAll();
     if (audio) audio->Stop();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frame_pacing.h"
+#include "keyboard_map.h"
 #include "presenter.h"
 #include "test_script.h"
 
@@ -64,6 +65,6 @@ class VLTEmulatorView : public QOpenGLWidget {
     std::optional<veltrano::host::TestScript> script;
     bool running = false;
     bool paused = false;
-    uint32_t keyMask = 0;
+    veltrano::host::KeyboardButtons keyboard;
     int64_t frame = 0;
 };

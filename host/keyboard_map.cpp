@@ -32,4 +32,14 @@ uint32_t ButtonForKey(int qtKey) {
     }
 }
 
+KeyboardButtons::KeyResult KeyboardButtons::Press(int qtKey, bool controlHeld) {
+    if (qtKey == Qt::Key_Escape) return KeyResult::LeaveGame;
+    if (controlHeld) {
+        if (qtKey == Qt::Key_Control) Mask = 0;
+        return KeyResult::NotOurs;
+    }
+    Mask |= ButtonForKey(qtKey);
+    return KeyResult::Handled;
+}
+
 } // namespace veltrano::host
