@@ -14,6 +14,7 @@
 #include "keyboard_map.h"
 #include "monotonic_clock.h"
 #include "phone_pad.h"
+#include "port_check.h"
 
 using namespace veltrano;
 using host::Host;
@@ -137,16 +138,14 @@ std::array<uint32_t, 4> VLTEmulatorView::gatherMasks(bool& leave) {
 }
 
 void VLTEmulatorView::connectPorts() {
-    const uint32_t physical = VLTPhonePad::physicalGamepads();
-    auto mark = [](int port, bool connected) {
-        retro_set_controller_port_device(unsigned(port), connected ? RETRO_DEVICE_JOYPAD : RETRO_DEVICE_NONE);
-        Host().PortConnected[size_t(port)] = connected;
-        std::fprintf(stderr, "gamepad %d %s\n", port + 1, connected ? "connected" : "disconnected");
-    };
-    if (!Host().PortConnected[0]) mark(0, true);
-    for (int port = 1; port < 4; ++port) {
-        const bool wanted = ((physical >> port) & 1) != 0 || VLTPhonePad::hasGamepad(port);
-        if (wanted != Host().PortConnected[size_t(port)]) mark(port, wanted);
+    std::array<bool, 4> phones{};
+    for (int port = 0; port < 4; ++port)
+        phones[size_t(port)] = VLTPhonePad::hasGamepad(port);
+    for (const host::PortChange& change :
+         host::CheckPorts(VLTPhonePad::physicalGamepads(), phones, Host().PortConnected)) {
+        retro_set_controller_port_device(unsigned(change.Port),
+                                         change.Connected ? RETRO_DEVICE_JOYPAD : RETRO_DEVICE_NONE);
+        std::fputs(host::PortMessage(change).c_str(), stderr);
     }
 }
 
