@@ -38,6 +38,11 @@ const ErrorCase Errors[] = {
     {"POW_NaN_exponent", "MOV R0, -8.0\nMOV R1, 0x7FC00000\nPOW R0, R1", V32::PowerHasNoRealSolution},
 };
 
+// Test listings show the case by name.
+void PrintTo(const ErrorCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
+
 class HardwareError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(HardwareError, DivertsToTheBiosErrorEntry) {

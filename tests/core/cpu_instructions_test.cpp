@@ -11,9 +11,15 @@ namespace {
 using testing_support::ProgramRunner;
 using V32::V32Word;
 
-V32Word I(int32_t value) { return V32Word::FromInteger(value); }
-V32Word F(float value) { return V32Word::FromFloat(value); }
-V32Word B(uint32_t bits) { return V32Word::FromBinary(bits); }
+V32Word I(int32_t value) {
+    return V32Word::FromInteger(value);
+}
+V32Word F(float value) {
+    return V32Word::FromFloat(value);
+}
+V32Word B(uint32_t bits) {
+    return V32Word::FromBinary(bits);
+}
 constexpr uint32_t NaNBits = 0x7FC00000, NegativeZeroBits = 0x80000000;
 
 struct Result {
@@ -21,6 +27,11 @@ struct Result {
     const char* Program;
     V32Word Expected; // R0 after the program
 };
+
+// Test listings show the case by name.
+void PrintTo(const Result& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
 
 class Instruction : public ::testing::TestWithParam<Result> {};
 
@@ -154,15 +165,17 @@ TEST(StringInstructions, MovsCopiesOneWordPerCycle) {
         SCOPED_TRACE(c.Name);
         ProgramRunner runner("MOV R1, 10\nMOV [0x100], R1\nMOV R1, 11\nMOV [0x101], R1\nMOV R1, 12\n"
                              "MOV [0x102], R1\nMOV CR, " +
-                             std::to_string(c.Count) + "\nMOV SR, 0x100\nMOV DR, 0x200\nIN R5, TIMER_CycleCounter\n"
-                                                       "MOVS\nIN R6, TIMER_CycleCounter");
+                             std::to_string(c.Count) +
+                             "\nMOV SR, 0x100\nMOV DR, 0x200\nIN R5, TIMER_CycleCounter\n"
+                             "MOVS\nIN R6, TIMER_CycleCounter");
         runner.RunFrames(1);
         // The second IN itself is one cycle after the string instruction's last one.
         EXPECT_EQ(runner.Integer(6) - runner.Integer(5) - 1, c.Cycles);
         EXPECT_EQ(runner.Integer(11), c.FinalCount);
         EXPECT_EQ(runner.Integer(12), 0x100 + c.Advance);
         EXPECT_EQ(runner.Integer(13), 0x200 + c.Advance);
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(runner.RAM(0x200 + k).AsInteger(), k < c.Advance ? 10 + k : 0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(runner.RAM(0x200 + k).AsInteger(), k < c.Advance ? 10 + k : 0);
     }
 }
 
@@ -171,7 +184,8 @@ TEST(StringInstructions, SetsFillsAndStopsAtZero) {
     runner.RunFrames(1);
     EXPECT_EQ(runner.RAM(0x300).AsInteger(), 7);
     EXPECT_EQ(runner.RAM(0x301).AsInteger(), 0);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(runner.RAM(0x310 + k).AsInteger(), 7);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(runner.RAM(0x310 + k).AsInteger(), 7);
     EXPECT_EQ(runner.RAM(0x314).AsInteger(), 0);
     EXPECT_EQ(runner.Integer(11), 0);
     EXPECT_EQ(runner.Integer(13), 0x314);

@@ -273,6 +273,11 @@ const BrokenFile BrokenFiles[] = {
      "Incorrect V32 file format (section contents run past the end of the file)"},
 };
 
+// Test listings show the case by name.
+void PrintTo(const BrokenFile& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
+
 class BrokenRomFile : public RomLoading, public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(BrokenRomFile, FailsWithItsMessage) {
