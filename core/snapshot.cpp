@@ -58,15 +58,6 @@ template <typename T> void Get(const uint8_t* buffer, size_t offset, T& value) {
     std::memcpy(&value, buffer + offset, sizeof(T));
 }
 
-// A sound's four settings as a snapshot holds them.
-struct SoundSettings {
-    int32_t Length, PlayWithLoop, LoopStart, LoopEnd;
-};
-
-size_t SoundOffset(int32_t sound) {
-    return BiosSound + sizeof(SoundSettings) * size_t(sound + 1);
-}
-
 void SaveSPUState(V32SPU& spu, uint8_t* buffer) {
     Put(buffer, SPURegisters, spu.Registers);
     Put(buffer, SPUChannels, spu.Channels);

@@ -31,6 +31,15 @@ constexpr size_t BiosRegions = GPURegisters + 48;
 constexpr size_t CartridgeRegions = BiosRegions + 98'304;
 constexpr size_t RegionTableSize = 98'304;
 static_assert(CartridgeRegions == 16'893'160);
+
+// A sound's four settings as a snapshot holds them: the BIOS sound's, then each cartridge sound's.
+struct SoundSettings {
+    int32_t Length, PlayWithLoop, LoopStart, LoopEnd;
+};
+constexpr size_t SoundOffset(int32_t sound) {
+    return BiosSound + sizeof(SoundSettings) * size_t(sound + 1);
+}
+static_assert(SoundOffset(0) == CartridgeSounds);
 } // namespace SnapshotLayout
 
 // 16,893,160 bytes plus one region table per loaded cartridge texture.

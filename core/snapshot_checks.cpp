@@ -37,11 +37,11 @@ bool SPUIsPlausible(const V32SPU& spu, const uint8_t* buffer) {
         !Within(registers.SelectedChannel, 0, Constants::SPUSoundChannels - 1))
         return false;
     for (int32_t sound = -1; sound < spu.LoadedCartridgeSounds; ++sound) {
-        const size_t offset = BiosSound + 16 * size_t(sound + 1);
+        const auto settings = Read<SoundSettings>(buffer, SoundOffset(sound));
         const int32_t length = static_cast<int32_t>(spu.Sounds[size_t(sound + 1)].Samples.size());
         const int32_t last = std::max(length - 1, 0);
-        if (Read<int32_t>(buffer, offset) != length || !Within(Read<int32_t>(buffer, offset + 8), -1, last) ||
-            !Within(Read<int32_t>(buffer, offset + 12), -1, last))
+        if (settings.Length != length || !Within(settings.LoopStart, -1, last) ||
+            !Within(settings.LoopEnd, -1, last))
             return false;
     }
     for (int channel = 0; channel < Constants::SPUSoundChannels; ++channel) {
