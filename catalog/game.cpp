@@ -1,0 +1,81 @@
+#include "game.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include "json_values.h"
+
+namespace {
+
+QStringList Texts(const QJsonValue& value, const QString& prefix) {
+    QStringList texts;
+    for (const QJsonValue& member : value.toArray())
+        if (member.isString()) texts << prefix + member.toString();
+    return texts;
+}
+
+// Fills the entry from one record in the documented field order; acceptance is decided after.
+VLTGame GameFromRecord(const QJsonObject& record, const QString& base) {
+    VLTGame game;
+    game.gameId = JsonText(record["id"]);
+    game.title = JsonText(record["title"]);
+    game.author = JsonText(record["author"]);
+    game.genre = JsonText(record["genre"]);
+    game.version = JsonText(record["version"]);
+    game.summary = JsonText(record["description"]);
+    game.controls = JsonText(record["controls"]);
+    game.year = JsonInteger(record["year"]);
+    game.size = JsonInteger(record["size"]);
+    game.sha256 = JsonText(record["sha256"]);
+    if (QString kofi = JsonText(record["kofi"]); !kofi.isEmpty()) game.kofi = std::move(kofi);
+    game.inputs = Texts(record["input"], {});
+    if (record.contains("download")) {
+        // A separate download: a package when its address ends in ".zip", else a bare cartridge.
+        game.downloadUrl = base + JsonText(record["download"]);
+        game.downloadSize = JsonInteger(record["download_size"]);
+        game.zipped = game.downloadUrl.endsWith(".zip", Qt::CaseSensitive);
+    } else {
+        game.downloadUrl = base + JsonText(record["rom"]);
+        game.downloadSize = game.size;
+    }
+    game.coverUrl = base + JsonText(record["cover"]);
+    game.screenshotUrls = Texts(record["screenshots"], base);
+    return game;
+}
+
+} // namespace
+
+std::optional<QList<VLTGame>> VLTGame::parse(const QByteArray& document, const QString& base) {
+    const QJsonDocument json = QJsonDocument::fromJson(document);
+    if (!json.isObject()) return std::nullopt;
+    const QJsonValue games = json.object()["games"];
+    if (!games.isArray()) return std::nullopt;
+
+    // Anchored on the whole text: a plain "$" would also accept an identifier ending in a line break.
+    static const QRegularExpression identifier(QRegularExpression::anchoredPattern("[a-z0-9_-]+"));
+    QList<VLTGame> accepted;
+    for (const QJsonValue& record : games.toArray()) {
+        if (!record.isObject()) continue;
+        VLTGame game = GameFromRecord(record.toObject(), base);
+        // Only the identifier and the digest's length are checked; a record failing either is
+        // dropped and the others still count.
+        if (game.sha256.size() == 64 && identifier.match(game.gameId).hasMatch()) accepted << std::move(game);
+    }
+    return accepted;
+}
+
+QString VLTGame::mb(qint64 bytes) {
+    const double megabytes = static_cast<double>(bytes) / 1'000'000.0;
+    return QString::asprintf(bytes < 10'000'000 ? "%.1f MB" : "%.0f MB", megabytes);
+}
+
+QString VLTGame::inputsText() const {
+    QStringList labels;
+    for (const QString& tag : inputs) {
+        if (tag == "gamepad") labels << QStringLiteral("🎮 Gamepad");
+        else if (tag == "tv_remote") labels << QStringLiteral("📺 TV remote");
+    }
+    return labels.join("   ");
+}

@@ -1,0 +1,107 @@
+#include "nginx_server.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+// A port the kernel has just handed out for loopback; nginx binds it a moment later.
+int FreeLoopbackPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (probe >= 0) close(probe);
+        throw std::runtime_error("no free loopback port");
+    }
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(client);
+    return connected;
+}
+
+bool Exited(pid_t process) {
+    int status = 0;
+    return waitpid(process, &status, WNOHANG) == process;
+}
+
+} // namespace
+
+NginxServer::NginxServer(const std::string& root, const std::string& serverDirectives) {
+    // One process in the foreground (no master, no daemon): it runs as the test's own user, so it
+    // can read a private temporary folder, and stopping it is one signal.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ServerPort = FreeLoopbackPort();
+        const std::string work = Work.Path().string();
+        WriteFile(Work.File("nginx.conf"),
+                  "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + work + "/nginx.pid;\n"
+                  "error_log " + work + "/error.log;\n"
+                  "events { worker_connections 64; }\n"
+                  "http {\n"
+                  "  log_format requests '$request_method $request_uri $status $http_range';\n"
+                  "  access_log " + work + "/access.log requests;\n"
+                  "  client_body_temp_path " + work + "/body;\n  proxy_temp_path " + work + "/proxy;\n"
+                  "  fastcgi_temp_path " + work + "/fastcgi;\n  uwsgi_temp_path " + work + "/uwsgi;\n"
+                  "  scgi_temp_path " + work + "/scgi;\n"
+                  "  types { image/png png; application/json json; application/zip zip; }\n"
+                  "  default_type application/octet-stream;\n"
+                  "  server {\n    listen 127.0.0.1:" + std::to_string(ServerPort) + ";\n"
+                  "    root " + root + ";\n    " + serverDirectives + "\n  }\n}\n");
+        const std::string configuration = Work.File("nginx.conf");
+        const std::string errors = Work.File("error.log");
+        const char* arguments[] = {"nginx", "-c", configuration.c_str(), "-p", work.c_str(), "-e", errors.c_str(),
+                                   nullptr};
+        if (posix_spawn(&Process, "/usr/sbin/nginx", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0)
+            throw std::runtime_error("cannot start /usr/sbin/nginx (is the nginx-light package installed?)");
+        for (int wait = 0; wait < 500; ++wait) {
+            if (Accepts(ServerPort)) return;
+            if (Exited(Process)) break;  // most likely the port was taken in between: try another
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!Exited(Process)) {
+            kill(Process, SIGKILL);
+            waitpid(Process, nullptr, 0);
+        }
+        Process = -1;
+    }
+    throw std::runtime_error("nginx did not start: " + ReadFile(Work.File("error.log")));
+}
+
+NginxServer::~NginxServer() {
+    if (Process <= 0) return;
+    kill(Process, SIGTERM);
+    waitpid(Process, nullptr, 0);
+}
+
+std::string NginxServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(ServerPort) + "/" + path;
+}
+
+std::string NginxServer::AccessLog() const { return ReadFile(Work.File("access.log")); }
+
+} // namespace testing_support
