@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <cstdio>
 
 #include "json_values.h"
 
@@ -67,8 +68,12 @@ std::optional<QList<VLTGame>> VLTGame::parse(const QByteArray& document, const Q
 }
 
 QString VLTGame::mb(qint64 bytes) {
+    // The C library's formatting, which rounds a half to even as printf does everywhere (Qt's own
+    // asprintf would round 10.5 up).
     const double megabytes = static_cast<double>(bytes) / 1'000'000.0;
-    return QString::asprintf(bytes < 10'000'000 ? "%.1f MB" : "%.0f MB", megabytes);
+    char text[64];
+    std::snprintf(text, sizeof text, bytes < 10'000'000 ? "%.1f MB" : "%.0f MB", megabytes);
+    return QString::fromLatin1(text);
 }
 
 QString VLTGame::inputsText() const {
