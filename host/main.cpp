@@ -4,20 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
-#include <QStandardPaths>
 
 #include "emulator_view.h"
 #include "game_controllers.h"
+#include "library.h"
 #include "phone_pad.h"
 
 namespace {
-
-// The library's support folder: VELTRANO_SUPPORT, else ~/.local/share/Veltrano.
-QString SupportFolder() {
-    const QByteArray support = qgetenv("VELTRANO_SUPPORT");
-    if (!support.isEmpty()) return QString::fromLocal8Bit(support);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Veltrano";
-}
 
 // Installed data beside the program, or the source tree's resources when run from a build.
 QString ResourceFolder() {
@@ -35,8 +28,7 @@ int main(int argc, char** argv) {
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
 
-    const QString saves = SupportFolder() + "/saves";
-    QDir().mkpath(saves);
+    const QString saves = VLTLibrary::savesDir();
     const QStringList arguments = application.arguments();
     const VLTEmulatorView::Paths paths{arguments.size() > 1 ? QDir(arguments[1]).absolutePath().toStdString()
                                                             : "",
