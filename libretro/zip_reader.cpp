@@ -20,6 +20,7 @@ constexpr uint16_t Deflated = 8;
 constexpr uint64_t InputBufferSize = 1'048'576;
 // The first piece of output inflate writes into; it doubles from there as data arrives.
 constexpr size_t FirstOutputSize = 1'048'576;
+constexpr uint32_t NoSizeLimit = 0xFFFF'FFFF;
 
 uint16_t Read16(const uint8_t* bytes) {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -176,7 +177,7 @@ std::vector<uint8_t> ReadDirectory(std::istream& zip, uint64_t archiveSize, cons
     return directory;
 }
 
-bool ReadMatchingEntry(std::istream& zip, NameTest matches, std::string_view wanted,
+bool ReadMatchingEntry(std::istream& zip, NameTest matches, std::string_view wanted, uint32_t sizeLimit,
                        std::vector<uint8_t>& bytes, std::string& error) {
     const uint64_t archiveSize = ArchiveSize(zip);
     std::vector<uint8_t> tail(std::min(archiveSize, SearchWindowSize));
@@ -207,6 +208,7 @@ bool ReadMatchingEntry(std::istream& zip, NameTest matches, std::string_view wan
         if (matches(name, wanted)) {
             const DirectoryEntry entry{Read16(header + 10), Read32(header + 20), Read32(header + 24),
                                        Read32(header + 42)};
+            if (entry.UncompressedSize > sizeLimit) return Fail(error, "the zip entry is too large");
             return Extract(zip, archiveSize, entry, bytes, error);
         }
         position += DirectoryEntrySize + nameLength + Read16(header + 30) + Read16(header + 32);
@@ -224,12 +226,12 @@ template <typename Read> bool WithOpenFile(const std::string& path, std::string&
 } // namespace
 
 bool ReadRomFromZip(std::istream& zip, std::vector<uint8_t>& bytes, std::string& error) {
-    return ReadMatchingEntry(zip, IsCartridgeName, "", bytes, error);
+    return ReadMatchingEntry(zip, IsCartridgeName, "", NoSizeLimit, bytes, error);
 }
 
 bool ReadZipEntry(std::istream& zip, const std::string& name, std::vector<uint8_t>& bytes,
                   std::string& error) {
-    return ReadMatchingEntry(zip, IsExactName, name, bytes, error);
+    return ReadMatchingEntry(zip, IsExactName, name, NoSizeLimit, bytes, error);
 }
 
 bool ReadRomFromZip(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -240,4 +242,11 @@ bool ReadZipEntry(const std::string& path, const std::string& name, std::vector<
                   std::string& error) {
     return WithOpenFile(path, error,
                         [&](std::istream& zip) { return ReadZipEntry(zip, name, bytes, error); });
+}
+
+bool ReadZipEntry(const std::string& path, const std::string& name, uint32_t sizeLimit,
+                  std::vector<uint8_t>& bytes, std::string& error) {
+    return WithOpenFile(path, error, [&](std::istream& zip) {
+        return ReadMatchingEntry(zip, IsExactName, name, sizeLimit, bytes, error);
+    });
 }

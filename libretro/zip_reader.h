@@ -12,6 +12,10 @@
 bool ReadRomFromZip(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 bool ReadZipEntry(const std::string& path, const std::string& name, std::vector<uint8_t>& bytes,
                   std::string& error);
+// The same, refusing an entry whose recorded size is over `sizeLimit` before reading any of its data
+// (the read never goes past the recorded size, so no more than `sizeLimit` bytes are ever produced).
+bool ReadZipEntry(const std::string& path, const std::string& name, uint32_t sizeLimit,
+                  std::vector<uint8_t>& bytes, std::string& error);
 
 // The same reads from a seekable binary stream that holds the whole archive; the path functions open
 // the file and call these.

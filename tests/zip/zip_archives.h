@@ -1,32 +1,14 @@
-// Zip packages made by real tools at test time (Info-ZIP's zip and Python's zipfile module), the
-// byte surgery that damages them, and the reader's results in one value.
+// Test packages (made by the tools in zip_packages.h), the byte surgery that damages them, and the
+// reader's results in one value.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "temporary_folder.h"
+#include "zip_packages.h"
 
 namespace zip_testing {
-
-constexpr int Stored = 0;
-constexpr int Deflated = 8;
-constexpr int Bzip2 = 12;
-
-struct Entry {
-    std::string Name;
-    std::string Content;
-    int Method = Deflated;
-};
-
-// Builds the archive `name` in `folder` with Info-ZIP's zip, adding the entries one call at a time,
-// so the directory keeps their order. Info-ZIP knows only the stored and deflated methods.
-std::string ZipWithInfoZip(const testing_support::TemporaryFolder& folder, const std::string& name,
-                           const std::vector<Entry>& entries);
-// Builds it with Python's zipfile module, which can also add a comment of `commentLength` bytes.
-std::string ZipWithPython(const testing_support::TemporaryFolder& folder, const std::string& name,
-                          const std::vector<Entry>& entries, size_t commentLength = 0);
 
 // Bytes that compress about as well as a cartridge: runs of program words and pixels mixed with noise.
 std::string CartridgeLike(size_t size, uint32_t seed);
@@ -46,5 +28,6 @@ struct ReadResult {
 };
 ReadResult ReadRom(const std::string& path);
 ReadResult ReadEntry(const std::string& path, const std::string& name);
+ReadResult ReadEntry(const std::string& path, const std::string& name, uint32_t sizeLimit);
 
 } // namespace zip_testing

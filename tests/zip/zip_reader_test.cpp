@@ -131,6 +131,25 @@ TEST(ZipReader, EntryNamesMatchExactly) {
     }
 }
 
+// An entry one byte over the limit is refused from its recorded size alone: nothing near its size is
+// allocated. One at the limit reads whole.
+TEST(ZipReader, SizeLimitRefusesLargerEntriesBeforeReadingThem) {
+    constexpr uint32_t Size = 300'000;
+    TemporaryFolder folder;
+    const std::string content = CartridgeLike(Size, 2);
+    const std::string path = ZipWithInfoZip(
+        folder, "package.zip", {{"stored.bin", content, Stored}, {"deflated.bin", content, Deflated}});
+    for (const char* name : {"stored.bin", "deflated.bin"}) {
+        const ReadResult atLimit = ReadEntry(path, name, Size);
+        EXPECT_TRUE(atLimit.Succeeded) << name << ": " << atLimit.Error;
+        EXPECT_TRUE(atLimit.Bytes == content) << name;
+        const ReadResult over = ReadEntry(path, name, Size - 1);
+        EXPECT_FALSE(over.Succeeded) << name;
+        EXPECT_EQ(over.Error, "the zip entry is too large") << name;
+        EXPECT_LT(over.LargestAllocation, Size / 2) << name;
+    }
+}
+
 TEST(ZipReader, AnEmptyPackageHoldsNothing) {
     TemporaryFolder folder;
     const std::string path = ZipWithPython(folder, "empty.zip", {});

@@ -1,0 +1,24 @@
+// The catalog's cover and screenshot pictures, fetched from the web and kept in memory for the life
+// of the process and on disk (the user's cache folder) across runs. Drawing code asks for a picture
+// on every paint; the first request starts a load and the view is asked to redraw when the picture
+// arrives. Nothing here reports errors: a picture that cannot be had is simply absent.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+class VLTImages {
+  public:
+    // The picture at `url` when memory holds it, else a null image. Otherwise, unless a load of
+    // this address is already under way, starts one: the disk copy is shown as soon as it is read,
+    // and the address is fetched again in any case; the server's picture replaces the disk copy
+    // only when its bytes differ, and a failed fetch leaves both copies as they were. `view` is
+    // asked to redraw when a new picture reaches memory, if it still exists then. Main thread only.
+    static QImage image(const QString& url, QWidget* view);
+
+    // The cache file of `url`: the cache folder (created on every call, failures ignored) followed
+    // by the first 12 bytes of the SHA-256 of the address's UTF-8 bytes in lower-case hexadecimal.
+    static QString diskPath(const QString& url);
+};

@@ -1,0 +1,56 @@
+#include "zip_info.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "json_values.h"
+#include "zip_reader.h"
+
+namespace {
+
+constexpr uint32_t MetadataSizeLimit = 262'144;
+constexpr uint32_t PictureSizeLimit = 8'388'608;
+
+// The entry's bytes, or nothing when it is missing, unreadable or over `sizeLimit`.
+std::optional<QByteArray> ReadEntry(const QString& path, const QString& name, uint32_t sizeLimit) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadZipEntry(path.toStdString(), name.toStdString(), sizeLimit, bytes, error)) return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// Only names inside the package's artwork folder are read, and none with ".." anywhere, so the
+// metadata cannot point the reader at other entries.
+QImage Picture(const QString& path, const QJsonValue& name) {
+    if (!name.isString()) return {};
+    const QString entry = name.toString();
+    if (!entry.startsWith("artwork/") || entry.contains("..")) return {};
+    const std::optional<QByteArray> bytes = ReadEntry(path, entry, PictureSizeLimit);
+    return bytes ? QImage::fromData(*bytes) : QImage();
+}
+
+} // namespace
+
+std::optional<VLTZipInfo> VLTZipInfo::read(const QString& path) {
+    if (!path.endsWith(".zip")) return std::nullopt;
+    const std::optional<QByteArray> metadata = ReadEntry(path, "metadata.json", MetadataSizeLimit);
+    if (!metadata) return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(*metadata);
+    if (!document.isObject()) return std::nullopt;
+    const QJsonObject record = document.object();
+
+    VLTZipInfo info;
+    info.title = JsonText(record["title"]);
+    info.summary = JsonText(record["description"]);
+    info.author = JsonText(record["author"]);
+    info.version = JsonText(record["version"]);
+    info.releaseDate = JsonText(record["release_date"]);
+    info.license = JsonText(record["license"]);
+    info.genre = JsonText(record["genre"]);
+    if (QString kofi = JsonText(record["kofi"]); !kofi.isEmpty()) info.kofi = std::move(kofi);
+
+    // Indexing gives an undefined value for anything but a non-empty array.
+    info.image = Picture(path, record["screenshots"][0]);
+    if (info.image.isNull()) info.image = Picture(path, record["cover"]);
+    return info;
+}

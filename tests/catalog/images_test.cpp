@@ -1,0 +1,185 @@
+// The artwork cache against a real web server (nginx on loopback): one fetch per address at a
+// time, the disk copy shown first and replaced only by a different picture, and failed fetches
+// that change nothing. The memory cache lives for the whole process, so every test uses addresses
+// of its own (each server has its own port).
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QFileInfo>
+#include <QWidget>
+#include <sstream>
+
+#include "event_loop.h"
+#include "images.h"
+#include "nginx_server.h"
+#include "qt_print.h"
+#include "temporary_folder.h"
+
+namespace {
+
+using testing_support::NginxServer;
+using testing_support::ReadFile;
+using testing_support::RunEventsUntil;
+using testing_support::TemporaryFolder;
+using testing_support::WriteFile;
+
+std::string Png(Qt::GlobalColor color) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(color);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data().toStdString();
+}
+
+QColor ColorOf(const QImage& image) {
+    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
+// A view that counts how often it is drawn.
+class CountingView : public QWidget {
+  public:
+    int Paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++Paints; }
+};
+
+// Served from the site folder. Paths under "missing/" answer 404 and those under "other/" 203, both
+// with a picture as the body, so only the status can refuse them; "slow/" paths trickle out one
+// byte a second.
+const std::string ServerDirectives = "location /missing/ { error_page 404 /blue.png; }\n"
+                                     "location /other/ { error_page 404 =203 /blue.png; }\n"
+                                     "location /slow/ { limit_rate 1; }";
+
+class ArtworkCache : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The disk cache follows the user's cache folder.
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(CacheHome.Path().string()));
+        std::filesystem::create_directories(Site.Path() / "slow");
+        WriteFile(Site.File("blue.png"), Blue);
+        WriteFile(Site.File("slow/blue.png"), Blue);
+        WriteFile(Site.File("text.png"), "not a picture");
+        View.resize(40, 40);
+        View.show();
+        ASSERT_TRUE(RunEventsUntil([&] { return View.Paints > 0; }));
+        View.Paints = 0;
+    }
+
+    QString Url(const std::string& path) const { return QString::fromStdString(Server.Url(path)); }
+    std::string DiskCopy(const QString& url) const {
+        return ReadFile(VLTImages::diskPath(url).toStdString());
+    }
+    void SetDiskCopy(const QString& url, const std::string& bytes) {
+        WriteFile(VLTImages::diskPath(url).toStdString(), bytes);
+    }
+    // Completed requests for `path` in the server's log.
+    int Gets(const std::string& path) const {
+        std::istringstream log(Server.AccessLog());
+        int count = 0;
+        for (std::string line; std::getline(log, line);)
+            count += line.rfind("GET /" + path + " ", 0) == 0;
+        return count;
+    }
+    bool ShowsColor(const QString& url, const QColor& color, QWidget* view) {
+        return RunEventsUntil([&] { return ColorOf(VLTImages::image(url, view)) == color; });
+    }
+
+    const std::string Red = Png(Qt::red);
+    const std::string Blue = Png(Qt::blue);
+    TemporaryFolder CacheHome;
+    TemporaryFolder Site;
+    NginxServer Server{Site.Path().string(), ServerDirectives};
+    CountingView View;
+};
+
+TEST_F(ArtworkCache, FirstRequestFetchesOnceThenMemoryServesAndTheViewRedraws) {
+    const QString url = Url("blue.png");
+    EXPECT_TRUE(VLTImages::image(url, &View).isNull());
+    EXPECT_TRUE(VLTImages::image(url, &View).isNull());
+    // Asked on every pass while the fetch is in flight, as drawing does.
+    ASSERT_TRUE(ShowsColor(url, Qt::blue, &View));
+    EXPECT_TRUE(RunEventsUntil([&] { return View.Paints > 0; }));
+    EXPECT_EQ(Gets("blue.png"), 1);
+    EXPECT_EQ(DiskCopy(url), Blue);
+}
+
+TEST_F(ArtworkCache, DiskCopyIsShownBeforeTheFetchCompletes) {
+    const QString url = Url("slow/blue.png");
+    SetDiskCopy(url, Red);
+    ASSERT_TRUE(ShowsColor(url, Qt::red, &View));
+    EXPECT_TRUE(RunEventsUntil([&] { return View.Paints > 0; }));
+    EXPECT_EQ(Gets("slow/blue.png"), 0);
+}
+
+TEST_F(ArtworkCache, DifferentServerBytesReplaceTheDiskCopy) {
+    const QString url = Url("blue.png");
+    SetDiskCopy(url, Red);
+    // The disk copy may be seen first; the server's picture follows.
+    ASSERT_TRUE(ShowsColor(url, Qt::blue, &View));
+    EXPECT_EQ(DiskCopy(url), Blue);
+}
+
+// Error statuses (one with a picture as its body) and bodies that are no picture change neither
+// cache. Once a load has finished, the next request starts another: so a second fetch shows that
+// the first one completed, and the memory cache still answers nothing.
+TEST_F(ArtworkCache, FailedFetchesLeaveBothCachesAsTheyWere) {
+    const struct {
+        const char* path;
+        const char* diskCopy; // null for none
+    } cases[] = {
+        {"gone.png", nullptr},
+        {"missing/a.png", nullptr},
+        {"other/a.png", nullptr},
+        {"text.png", nullptr},
+        {"missing/b.png", "not a picture either"},
+        {"text.png?again", "not a picture either"},
+    };
+    for (const auto& c : cases) {
+        const QString url = Url(c.path);
+        if (c.diskCopy) SetDiskCopy(url, c.diskCopy);
+        bool alwaysNull = true;
+        EXPECT_TRUE(RunEventsUntil([&] {
+            alwaysNull = alwaysNull && VLTImages::image(url, &View).isNull();
+            return Gets(c.path) >= 2;
+        })) << c.path;
+        EXPECT_TRUE(alwaysNull) << c.path;
+        const QString file = VLTImages::diskPath(url);
+        if (c.diskCopy)
+            EXPECT_EQ(DiskCopy(url), c.diskCopy) << c.path;
+        else
+            EXPECT_FALSE(QFileInfo::exists(file)) << c.path;
+    }
+    EXPECT_EQ(View.Paints, 0);
+}
+
+TEST_F(ArtworkCache, DiskFilesAreNamedByTheAddressDigest) {
+    // The first 12 bytes of the SHA-256 of "abc".
+    const QString folder = QString::fromStdString(CacheHome.File("Veltrano/images"));
+    EXPECT_EQ(VLTImages::diskPath("abc"), folder + "/ba7816bf8f01cfea414140de");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // Addresses that differ only in letter case are different files on a case-sensitive server.
+    WriteFile(Site.File("Case.png"), Red);
+    WriteFile(Site.File("case.png"), Blue);
+    const QString upper = Url("Case.png");
+    const QString lower = Url("case.png");
+    EXPECT_NE(VLTImages::diskPath(upper), VLTImages::diskPath(lower));
+    ASSERT_TRUE(ShowsColor(upper, Qt::red, &View));
+    ASSERT_TRUE(ShowsColor(lower, Qt::blue, &View));
+    EXPECT_EQ(DiskCopy(upper), Red);
+    EXPECT_EQ(DiskCopy(lower), Blue);
+}
+
+// A view closed before its picture arrives is not redrawn; the picture still reaches memory.
+TEST_F(ArtworkCache, AViewClosedMeanwhileIsLeftAlone) {
+    const QString url = Url("blue.png?closed");
+    auto* view = new CountingView;
+    EXPECT_TRUE(VLTImages::image(url, view).isNull());
+    delete view;
+    EXPECT_TRUE(ShowsColor(url, Qt::blue, nullptr));
+}
+
+} // namespace
