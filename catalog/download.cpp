@@ -17,6 +17,12 @@ namespace {
 // A fast transfer delivers blocks far more often than the screen needs redrawing.
 constexpr qint64 ProgressIntervalMs = 150;
 
+// Qt stops reading the socket while this much waits unread, so a disk slower than the network
+// cannot make the whole body pile up in memory. Blocks are read into one buffer of this size
+// that is reused: at loopback speed, a fresh allocation per block (and its page faults) costs
+// more than the copy.
+constexpr qint64 BlockSize = 1 << 20;
+
 const QString SaveFailed = "could not save the game";
 
 } // namespace
@@ -61,6 +67,7 @@ void VLTDownload::Request(qint64 resumeFrom) {
     // A manager of its own for every download: nothing cached, cookies forgotten with it.
     Session = new QNetworkAccessManager;
     Reply = Session->get(request);
+    Reply->setReadBufferSize(BlockSize);
     connect(Reply, &QNetworkReply::metaDataChanged, this, &VLTDownload::AcceptResponse);
     connect(Reply, &QNetworkReply::readyRead, this, &VLTDownload::ReceiveData);
     connect(Reply, &QNetworkReply::finished, this, &VLTDownload::TransferEnded);
@@ -96,13 +103,14 @@ bool VLTDownload::AcceptResponse() {
 
 void VLTDownload::ReceiveData() {
     if (!AcceptResponse()) return;
-    const QByteArray block = Reply->readAll();
-    if (Out.write(block) != block.size()) {
-        EndTransfer();
-        Finish(SaveFailed);
-        return;
+    Block.resize(BlockSize);
+    for (qint64 count; (count = Reply->read(Block.data(), BlockSize)) > 0; Done += count) {
+        if (Out.write(Block.data(), count) != count) {
+            EndTransfer();
+            Finish(SaveFailed);
+            return;
+        }
     }
-    Done += block.size();
     if (!LastReport || LastReport->hasExpired(ProgressIntervalMs)) {
         LastReport.emplace();
         LastReport->start();

@@ -66,5 +66,6 @@ class VLTDownload : public QObject {
     QNetworkAccessManager* Session = nullptr;
     QNetworkReply* Reply = nullptr;
     QFile Out;
+    QByteArray Block; // what the reply hands over is copied here on its way to the file
     std::optional<QElapsedTimer> LastReport;
 };
