@@ -77,8 +77,12 @@ void VLTDownload::Request(qint64 resumeFrom) {
 // and the download has finished.
 bool VLTDownload::AcceptResponse() {
     if (Responded) return true;
-    Responded = true;
     const int status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Qt reports the head of a redirect that it goes on to follow; the answer that counts is the
+    // one at the end of the redirects. A redirect Qt does not follow ends the reply and counts.
+    const bool redirect = status / 100 == 3 && Reply->hasRawHeader("Location");
+    if (redirect && !Reply->isFinished()) return true;
+    Responded = true;
     if (status != 200 && status != 206) {
         EndTransfer();
         Finish("the server answered " + QString::number(status));
@@ -92,6 +96,8 @@ bool VLTDownload::AcceptResponse() {
     } else {
         mode |= QIODevice::Append;
     }
+    const QVariant length = Reply->header(QNetworkRequest::ContentLengthHeader);
+    BodyEnd = length.isValid() ? Done + length.toLongLong() : -1;
     Out.setFileName(VLTLibrary::partPath(Game));
     if (!Out.open(mode)) {
         EndTransfer();
@@ -121,14 +127,20 @@ void VLTDownload::ReceiveData() {
 void VLTDownload::TransferEnded() {
     // An answer without a body may end without any metadata or data event before this one.
     if (Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !AcceptResponse()) return;
-    const bool failed = Reply->error() != QNetworkReply::NoError;
-    const QString description = Reply->errorString();
+    // Qt sometimes ends a reply whose connection closed before the announced length as if it had
+    // succeeded. Checking it would then delete the bytes that did arrive, so it counts as the
+    // dropped connection it is, described in Qt's own words for one.
+    std::optional<QString> failure;
+    if (Reply->error() != QNetworkReply::NoError)
+        failure = Reply->errorString();
+    else if (BodyEnd >= 0 && Done < BodyEnd)
+        failure = QCoreApplication::translate("QHttp", "Connection closed");
     // Written to disk before the check reads it back and installs it, so that a crash soon after
     // cannot leave an installed cartridge with missing contents.
     if (Out.isOpen()) fsync(Out.handle());
     EndTransfer();
-    if (failed)
-        Finish(description);
+    if (failure)
+        Finish(failure);
     else
         Verify();
 }

@@ -63,6 +63,7 @@ class VLTDownload : public QObject {
     bool Checking = false;
     bool Cancelled = false;
     bool Responded = false; // the status of the answer has been looked at
+    qint64 BodyEnd = -1;    // where the partial file ends when the answer is complete; -1: unknown
     QNetworkAccessManager* Session = nullptr;
     QNetworkReply* Reply = nullptr;
     QFile Out;

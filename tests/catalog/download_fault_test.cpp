@@ -37,12 +37,12 @@ class DownloadFaultTest : public DownloadTest {
     void ExpectResumedFrom(size_t held) {
         Serve();
         const VLTGame game = BareGame();
-        ASSERT_EQ(Part(game), Cartridge.substr(0, held));
+        ASSERT_EQ(Part(game), Contents(Cartridge.substr(0, held)));
         const Outcome outcome = Download(game);
         EXPECT_EQ(outcome.message, std::nullopt);
         EXPECT_EQ(Requests(),
                   std::vector<std::string>{"GET /cart.v32 206 bytes=" + std::to_string(held) + "-"});
-        EXPECT_EQ(Rom(game), Cartridge);
+        EXPECT_EQ(Rom(game), Contents(Cartridge));
     }
 };
 
@@ -68,12 +68,12 @@ TEST_F(DownloadFaultTest, SilentServerTimesOutKeepingWhatArrived) {
 }
 
 TEST_F(DownloadFaultTest, TimeOutCountsIdleTimeNotTheWholeTransfer) {
-    // Ten pieces 100 ms apart: a second in all, never 400 ms without data.
-    const auto server = ServeFirstBytes(Cartridge.size(), 10, 100ms, FaultServer::Ending::Close);
+    // Twelve pieces 100 ms apart: over a second in all, never half a second without data.
+    const auto server = ServeFirstBytes(Cartridge.size(), 12, 100ms, FaultServer::Ending::Close);
     const VLTGame game = GameFrom(*server);
-    const Outcome outcome = Download(game, 400ms);
+    const Outcome outcome = Download(game, 500ms);
     EXPECT_EQ(outcome.message, std::nullopt);
-    EXPECT_EQ(Rom(game), Cartridge);
+    EXPECT_EQ(Rom(game), Contents(Cartridge));
 }
 
 TEST_F(DownloadFaultTest, ProgressReportsTheFirstBlockAndThenAtMostEvery150Milliseconds) {

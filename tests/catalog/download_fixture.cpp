@@ -77,14 +77,18 @@ DownloadTest::Outcome DownloadTest::Download(const VLTGame& game, std::chrono::m
     return outcome;
 }
 
+std::string DownloadTest::Contents(const std::string& bytes) {
+    return std::to_string(bytes.size()) + " bytes, SHA-256 " + Sha256(bytes).left(16).toStdString();
+}
+
 std::string DownloadTest::Part(const VLTGame& game) {
     const QString path = VLTLibrary::partPath(game);
-    return QFile::exists(path) ? ReadFile(path.toStdString()) : "(none)";
+    return QFile::exists(path) ? Contents(ReadFile(path.toStdString())) : "(none)";
 }
 
 std::string DownloadTest::Rom(const VLTGame& game) {
     const QString path = VLTLibrary::romPath(game);
-    return QFile::exists(path) ? ReadFile(path.toStdString()) : "(none)";
+    return QFile::exists(path) ? Contents(ReadFile(path.toStdString())) : "(none)";
 }
 
 void DownloadTest::WritePart(const VLTGame& game, const std::string& bytes) {

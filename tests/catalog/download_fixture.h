@@ -47,6 +47,8 @@ class DownloadTest : public testing::Test {
                      std::chrono::milliseconds idleTimeout = VLTDownload::DefaultIdleTimeout,
                      const std::function<void(const VLTDownload&)>& onProgress = {});
 
+    // The size and start of the digest of some bytes: short enough for a failure message.
+    static std::string Contents(const std::string& bytes);
     // Contents of the game's files; "(none)" when a file does not exist.
     static std::string Part(const VLTGame& game);
     static std::string Rom(const VLTGame& game);

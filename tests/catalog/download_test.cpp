@@ -21,7 +21,7 @@ TEST_F(DownloadTest, FreshDownloadInstallsTheCartridgeAndItsDigest) {
     EXPECT_EQ(outcome.finishCount, 1);
     EXPECT_EQ(outcome.message, std::nullopt);
     EXPECT_EQ(Requests(), Lines{"GET /cart.v32 200 -"});
-    EXPECT_EQ(Rom(game), Cartridge);
+    EXPECT_EQ(Rom(game), Contents(Cartridge));
     EXPECT_EQ(Part(game), "(none)");
     EXPECT_EQ(VLTLibrary::readSha(game), game.sha256);
     EXPECT_TRUE(VLTLibrary::isInstalled(game));
@@ -59,7 +59,7 @@ TEST_F(DownloadTest, PartialFileDecidesWhereTheTransferStarts) {
         const Outcome outcome = Download(game);
         EXPECT_EQ(outcome.message, std::nullopt);
         EXPECT_EQ(Requests(), c.requests);
-        EXPECT_EQ(Rom(game), Cartridge);
+        EXPECT_EQ(Rom(game), Contents(Cartridge));
         EXPECT_EQ(Part(game), "(none)");
     }
 }
@@ -72,9 +72,20 @@ TEST_F(DownloadTest, ServerThatIgnoresTheRangeRestartsTheFileFromTheStart) {
     const Outcome outcome = Download(game);
     EXPECT_EQ(outcome.message, std::nullopt);
     EXPECT_EQ(Requests(), Lines{"GET /cart.v32 200 bytes=1000-"});
-    EXPECT_EQ(Rom(game), Cartridge);
+    EXPECT_EQ(Rom(game), Contents(Cartridge));
     // The whole file counts from zero again, not on top of what was there.
     EXPECT_EQ(outcome.reports.back().done, game.downloadSize);
+}
+
+TEST_F(DownloadTest, RedirectIsFollowedAndTheRangeGoesWithIt) {
+    Serve("location = /moved.v32 { return 302 /cart.v32; }");
+    VLTGame game = BareGame();
+    game.downloadUrl = QString::fromStdString(Server->Url("moved.v32"));
+    WritePart(game, Cartridge.substr(0, 1000));
+    const Outcome outcome = Download(game);
+    EXPECT_EQ(outcome.message, std::nullopt);
+    EXPECT_EQ(Requests(), (Lines{"GET /moved.v32 302 bytes=1000-", "GET /cart.v32 206 bytes=1000-"}));
+    EXPECT_EQ(Rom(game), Contents(Cartridge));
 }
 
 TEST_F(DownloadTest, StatusOtherThan200Or206FinishesWithItAndKeepsThePartialFile) {
@@ -87,7 +98,7 @@ TEST_F(DownloadTest, StatusOtherThan200Or206FinishesWithItAndKeepsThePartialFile
         const Outcome outcome = Download(game);
         EXPECT_EQ(outcome.finishCount, 1);
         EXPECT_EQ(outcome.message, QString(message));
-        EXPECT_EQ(Part(game), "held");
+        EXPECT_EQ(Part(game), Contents("held"));
         EXPECT_EQ(Rom(game), "(none)");
     }
 }
@@ -111,7 +122,7 @@ TEST_F(DownloadTest, PackageIsCheckedByItsCartridgeAndInstalledWhole) {
     EXPECT_EQ(outcome.message, std::nullopt);
     EXPECT_EQ(Requests(), Lines{"GET /package.zip 200 -"});
     EXPECT_TRUE(VLTLibrary::romPath(game).endsWith("star-catcher.v32.zip"));
-    EXPECT_EQ(Rom(game), Package);
+    EXPECT_EQ(Rom(game), Contents(Package));
     EXPECT_TRUE(VLTLibrary::isInstalled(game));
 
     // Digest of the package file itself is not what counts.
@@ -148,19 +159,19 @@ TEST_F(DownloadTest, UpdateKeepsTheOldCartridgeUntilTheNewOneIsChecked) {
     VLTGame damaged = game;
     damaged.sha256 = Sha256("something else");
     EXPECT_EQ(Download(damaged).message, QString("the downloaded file is damaged, please try again"));
-    EXPECT_EQ(Rom(game), "version one");
+    EXPECT_EQ(Rom(game), Contents("version one"));
     EXPECT_TRUE(VLTLibrary::hasUpdate(game));
 
     int reportsWhileTransferring = 0;
     const Outcome outcome = Download(game, VLTDownload::DefaultIdleTimeout, [&](const VLTDownload& download) {
         if (download.checking()) return;
         ++reportsWhileTransferring;
-        EXPECT_EQ(Rom(game), "version one");
+        EXPECT_EQ(Rom(game), Contents("version one"));
         EXPECT_EQ(VLTLibrary::readSha(game), previous.sha256);
     });
     EXPECT_GT(reportsWhileTransferring, 0);
     EXPECT_EQ(outcome.message, std::nullopt);
-    EXPECT_EQ(Rom(game), Cartridge);
+    EXPECT_EQ(Rom(game), Contents(Cartridge));
     EXPECT_EQ(VLTLibrary::readSha(game), game.sha256);
     EXPECT_FALSE(VLTLibrary::hasUpdate(game));
 }
@@ -178,7 +189,7 @@ TEST_F(DownloadTest, CheckedFileThatCannotBeInstalledStaysForTheNextAttempt) {
         EXPECT_EQ(outcome.message, QString("could not save the game"));
         EXPECT_FALSE(VLTLibrary::isInstalled(game));
         if (blocked == VLTLibrary::romPath(game)) {
-            EXPECT_EQ(Part(game), Cartridge);
+            EXPECT_EQ(Part(game), Contents(Cartridge));
         }
         std::filesystem::remove_all(blocked.toStdString());
     }
