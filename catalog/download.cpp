@@ -73,14 +73,16 @@ void VLTDownload::Request(qint64 resumeFrom) {
     connect(Reply, &QNetworkReply::finished, this, &VLTDownload::TransferEnded);
 }
 
-// Looks at the status once, before the first data is kept. False when the transfer was rejected
-// and the download has finished.
+// Looks at the status of the final answer once, before its first data is kept. False when the
+// transfer was rejected and the download has finished.
 bool VLTDownload::AcceptResponse() {
     if (Responded) return true;
     const int status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Qt reports the head of a redirect that it goes on to follow; the answer that counts is the
     // one at the end of the redirects. A redirect Qt does not follow ends the reply and counts.
-    const bool redirect = status / 100 == 3 && Reply->hasRawHeader("Location");
+    const bool redirect =
+        (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
+        Reply->hasRawHeader("Location");
     if (redirect && !Reply->isFinished()) return true;
     Responded = true;
     if (status != 200 && status != 206) {
@@ -108,7 +110,8 @@ bool VLTDownload::AcceptResponse() {
 }
 
 void VLTDownload::ReceiveData() {
-    if (!AcceptResponse()) return;
+    // Nothing of a redirect's own answer is kept.
+    if (!AcceptResponse() || !Responded) return;
     Block.resize(BlockSize);
     for (qint64 count; (count = Reply->read(Block.data(), BlockSize)) > 0; Done += count) {
         if (Out.write(Block.data(), count) != count) {
