@@ -1,7 +1,6 @@
 // Game downloads from a real web server: where a transfer starts, what the server's answer does to
 // the partial file, the digest check of bare cartridges and packages, and installing in place of
 // an earlier version.
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include "download_fixture.h"
