@@ -1,8 +1,5 @@
 #include "zip_info.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "json_values.h"
 #include "zip_reader.h"
 
@@ -21,9 +18,10 @@ std::optional<QByteArray> ReadEntry(const QString& path, const QString& name, ui
 
 // Only names inside the package's artwork folder are read, and none with ".." anywhere, so the
 // metadata cannot point the reader at other entries.
-QImage Picture(const QString& path, const QJsonValue& name) {
-    if (!name.isString()) return {};
-    const QString entry = name.toString();
+QImage Picture(const QString& path, const JsonMember& name) {
+    std::string_view text;
+    if (name.get(text) != simdjson::SUCCESS) return {};
+    const QString entry = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (!entry.startsWith("artwork/") || entry.contains("..")) return {};
     const std::optional<QByteArray> bytes = ReadEntry(path, entry, PictureSizeLimit);
     return bytes ? QImage::fromData(*bytes) : QImage();
@@ -35,9 +33,10 @@ std::optional<VLTZipInfo> VLTZipInfo::read(const QString& path) {
     if (!path.endsWith(".zip")) return std::nullopt;
     const std::optional<QByteArray> metadata = ReadEntry(path, "metadata.json", MetadataSizeLimit);
     if (!metadata) return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(*metadata);
-    if (!document.isObject()) return std::nullopt;
-    const QJsonObject record = document.object();
+    simdjson::dom::parser parser;
+    const std::optional<simdjson::dom::object> document = ParseJsonObject(parser, *metadata);
+    if (!document) return std::nullopt;
+    const simdjson::dom::object& record = *document;
 
     VLTZipInfo info;
     info.title = JsonText(record["title"]);
@@ -49,8 +48,8 @@ std::optional<VLTZipInfo> VLTZipInfo::read(const QString& path) {
     info.genre = JsonText(record["genre"]);
     if (QString kofi = JsonText(record["kofi"]); !kofi.isEmpty()) info.kofi = std::move(kofi);
 
-    // Indexing gives an undefined value for anything but a non-empty array.
-    info.image = Picture(path, record["screenshots"][0]);
+    // Indexing gives an error for anything but a non-empty array.
+    info.image = Picture(path, record["screenshots"].at(0));
     if (info.image.isNull()) info.image = Picture(path, record["cover"]);
     return info;
 }

@@ -1,6 +1,7 @@
 // The catalog document: which records become games, how every field is read, and the texts the
 // screens derive from a game.
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "game.h"
 #include "qt_print.h"
@@ -23,7 +24,7 @@ QList<VLTGame> ParseRecord(const QString& members) {
 
 TEST(CatalogDocument, UnusableDocumentsGiveNothingAnEmptyArrayGivesAnEmptyList) {
     for (const char* document : {"", "not json", "[]", "[{\"games\":[]}]", "{\"games\":{}}", "{\"games\":null}",
-                                 "{}", "{\"games\":\"x\"}"})
+                                 "{}", "{\"games\":\"x\"}", "{\"games\":[]} trailing", "{\"games\":[\"\xff\"]}"})
         EXPECT_FALSE(VLTGame::parse(document, Base).has_value()) << document;
     const auto empty = VLTGame::parse("{\"games\":[]}", Base);
     ASSERT_TRUE(empty.has_value());
@@ -86,7 +87,10 @@ TEST(CatalogDocument, IntegersTakeNumbersAndLeadingDigitsOfStrings) {
         qint64 expected;
     };
     const Case cases[] = {{"1999", 1999}, {"2024.9", 2024}, {"\"  2001 edition\"", 2001}, {"\"-12\"", -12},
-                          {"\"edition 3\"", 0}, {"\"\"", 0}, {"5000000000", 5000000000}};
+                          {"\"edition 3\"", 0}, {"\"\"", 0}, {"5000000000", 5000000000}, {"-3.7", -3},
+                          {"18446744073709551615", std::numeric_limits<qint64>::max()},
+                          {"1e300", std::numeric_limits<qint64>::max()},
+                          {"\"99999999999999999999\"", std::numeric_limits<qint64>::max()}};
     for (const Case& c : cases) {
         const VLTGame game = ParseRecord("\"year\":" + c.value + ",\"size\":" + c.value).value(0);
         EXPECT_EQ(game.year, c.expected) << c.value.toStdString();
