@@ -106,8 +106,10 @@ void RunDownloads(benchmark::State& state, bool toDevNull) {
     }
     VLTLibrary::remove(game);
     state.SetBytesProcessed(state.iterations() * FileSize);
-    state.counters["with_check_MB/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * FileSize) / 1e6 / wholeSeconds);
+    // Through /dev/null there is nothing to check: the figure would mean nothing.
+    if (!toDevNull)
+        state.counters["with_check_MB/s"] =
+            benchmark::Counter(static_cast<double>(state.iterations() * FileSize) / 1e6 / wholeSeconds);
 }
 
 // What the user gets: the file written to disk and flushed, then checked and installed.
