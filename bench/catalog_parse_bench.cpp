@@ -11,18 +11,19 @@ QByteArray LargeCatalog(int games) {
     for (int index = 0; index < games; ++index) {
         const QByteArray id = "game-" + QByteArray::number(index);
         const bool zipped = index % 3 == 0;
-        document += (index ? "," : "") + QByteArray("{\"id\":\"") + id +
-                    "\",\"title\":\"Game number " + QByteArray::number(index) +
-                    "\",\"author\":\"Some Author\",\"genre\":\"Arcade\",\"version\":\"1.2.3\","
-                    "\"description\":\"A short paragraph about the game, what it is and why it is fun to "
-                    "play on a rainy afternoon with friends.\",\"controls\":\"Arrows move, A jumps, B fires.\","
-                    "\"year\":2026,\"size\":1048576,"
-                    "\"sha256\":\"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\","
-                    "\"kofi\":\"author\",\"input\":[\"gamepad\",\"tv_remote\"]," +
-                    (zipped ? "\"download\":\"packages/" + id + ".zip\",\"download_size\":524288,"
-                            : "\"rom\":\"roms/" + id + ".v32\",") +
-                    "\"cover\":\"art/" + id + "/cover.png\",\"screenshots\":[\"art/" + id + "/1.png\",\"art/" + id +
-                    "/2.png\",\"art/" + id + "/3.png\"]}";
+        document +=
+            (index ? "," : "") + QByteArray("{\"id\":\"") + id + "\",\"title\":\"Game number " +
+            QByteArray::number(index) +
+            "\",\"author\":\"Some Author\",\"genre\":\"Arcade\",\"version\":\"1.2.3\","
+            "\"description\":\"A short paragraph about the game, what it is and why it is fun to "
+            "play on a rainy afternoon with friends.\",\"controls\":\"Arrows move, A jumps, B fires.\","
+            "\"year\":2026,\"size\":1048576,"
+            "\"sha256\":\"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\","
+            "\"kofi\":\"author\",\"input\":[\"gamepad\",\"tv_remote\"]," +
+            (zipped ? "\"download\":\"packages/" + id + ".zip\",\"download_size\":524288,"
+                    : "\"rom\":\"roms/" + id + ".v32\",") +
+            "\"cover\":\"art/" + id + "/cover.png\",\"screenshots\":[\"art/" + id + "/1.png\",\"art/" + id +
+            "/2.png\",\"art/" + id + "/3.png\"]}";
     }
     return document + "]}";
 }

@@ -71,8 +71,10 @@ QString VLTGame::mb(qint64 bytes) {
 QString VLTGame::inputsText() const {
     QStringList labels;
     for (const QString& tag : inputs) {
-        if (tag == "gamepad") labels << QStringLiteral("🎮 Gamepad");
-        else if (tag == "tv_remote") labels << QStringLiteral("📺 TV remote");
+        if (tag == "gamepad")
+            labels << QStringLiteral("🎮 Gamepad");
+        else if (tag == "tv_remote")
+            labels << QStringLiteral("📺 TV remote");
     }
     return labels.join("   ");
 }

@@ -10,23 +10,23 @@
 #include <optional>
 
 struct VLTGame {
-    QString gameId;   // a-z, 0-9, "_" and "-": names every file of the game and every API path
+    QString gameId; // a-z, 0-9, "_" and "-": names every file of the game and every API path
     QString title;
     QString author;
     QString genre;
     QString version;
     QString summary;
     QString controls;
-    QString sha256;   // of the cartridge (inside the package when zipped); letter case as published
+    QString sha256; // of the cartridge (inside the package when zipped); letter case as published
     QString downloadUrl;
     QString coverUrl;
-    std::optional<QString> kofi;  // never an empty text: an empty value is no value
+    std::optional<QString> kofi; // never an empty text: an empty value is no value
     QStringList screenshotUrls;
     QStringList inputs;
     qint64 year = 0;
-    qint64 size = 0;          // bytes of the installed cartridge
-    qint64 downloadSize = 0;  // bytes that downloadUrl serves
-    bool zipped = false;      // the download is a zipped package rather than a bare cartridge
+    qint64 size = 0;         // bytes of the installed cartridge
+    qint64 downloadSize = 0; // bytes that downloadUrl serves
+    bool zipped = false;     // the download is a zipped package rather than a bare cartridge
 
     // The accepted records of a catalog document in document order, or nothing when the document
     // is not a JSON object with a "games" array. Addresses are `base` followed by the relative

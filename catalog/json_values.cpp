@@ -8,7 +8,9 @@ namespace {
 
 using simdjson::dom::element_type;
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The integer part of a double, held inside the 64-bit range (NaN reads as 0).
 qint64 IntegerPart(double number) {
@@ -22,7 +24,8 @@ qint64 IntegerPart(double number) {
 // The decimal number at the start of a text after leading blanks ("12abc" is 12, "abc" is 0).
 qint64 LeadingInteger(std::string_view text) {
     size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
     qint64 value = 0;
@@ -37,12 +40,19 @@ qint64 LeadingInteger(std::string_view text) {
 
 } // namespace
 
-std::optional<simdjson::dom::object> ParseJsonObject(simdjson::dom::parser& parser, const QByteArray& document) {
+std::optional<simdjson::dom::object> ParseJsonObject(simdjson::dom::parser& parser,
+                                                     const QByteArray& document) {
     // simdjson reads a little past the end of its input; padded_string gives it room to.
     const simdjson::padded_string padded(document.constData(), static_cast<size_t>(document.size()));
     simdjson::dom::object object;
     if (parser.parse(padded).get(object) != simdjson::SUCCESS) return std::nullopt;
     return object;
+}
+
+std::optional<QString> JsonString(const JsonMember& member) {
+    std::string_view text;
+    if (member.get(text) != simdjson::SUCCESS) return std::nullopt;
+    return Utf8(text);
 }
 
 QString JsonText(const JsonMember& member) {
@@ -84,9 +94,8 @@ QStringList JsonStrings(const JsonMember& member, const QString& prefix) {
     QStringList texts;
     simdjson::dom::array members;
     if (member.get(members) != simdjson::SUCCESS) return texts;
-    for (const simdjson::dom::element value : members) {
-        std::string_view text;
-        if (value.get(text) == simdjson::SUCCESS) texts << prefix + Utf8(text);
-    }
+    for (simdjson::dom::element value : members)
+        if (const std::optional<QString> text = JsonString(JsonMember(std::move(value))))
+            texts << prefix + *text;
     return texts;
 }

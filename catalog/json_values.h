@@ -15,8 +15,11 @@ using JsonMember = simdjson::simdjson_result<simdjson::dom::element>;
 
 // The document's top level when it is a JSON object; nothing when it does not decode or is
 // anything else. The object lives as long as `parser` and its next parse.
-std::optional<simdjson::dom::object> ParseJsonObject(simdjson::dom::parser& parser, const QByteArray& document);
+std::optional<simdjson::dom::object> ParseJsonObject(simdjson::dom::parser& parser,
+                                                     const QByteArray& document);
 
+// The member's text when it is a JSON string (numbers do not count); nothing otherwise.
+std::optional<QString> JsonString(const JsonMember& member);
 QString JsonText(const JsonMember& member);
 qint64 JsonInteger(const JsonMember& member);
 // The members of an array that are strings, in order, each after `prefix`; other members are

@@ -16,9 +16,10 @@ QString RomsFile(const VLTGame& game, const QString& ending) {
 
 QString VLTLibrary::supportDir() {
     const QByteArray chosen = qgetenv("VELTRANO_SUPPORT");
-    const QString folder = !chosen.isEmpty()
-                               ? QString::fromLocal8Bit(chosen)
-                               : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Veltrano";
+    const QString folder =
+        !chosen.isEmpty()
+            ? QString::fromLocal8Bit(chosen)
+            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Veltrano";
     QDir().mkpath(folder);
     return folder;
 }
@@ -29,11 +30,17 @@ QString VLTLibrary::subdir(const QString& name) {
     return folder;
 }
 
-QString VLTLibrary::romPath(const VLTGame& game) { return RomsFile(game, game.zipped ? ".v32.zip" : ".v32"); }
+QString VLTLibrary::romPath(const VLTGame& game) {
+    return RomsFile(game, game.zipped ? ".v32.zip" : ".v32");
+}
 
-QString VLTLibrary::partPath(const VLTGame& game) { return RomsFile(game, game.zipped ? ".zip.part" : ".v32.part"); }
+QString VLTLibrary::partPath(const VLTGame& game) {
+    return RomsFile(game, game.zipped ? ".zip.part" : ".v32.part");
+}
 
-QString VLTLibrary::shaPath(const VLTGame& game) { return RomsFile(game, ".sha"); }
+QString VLTLibrary::shaPath(const VLTGame& game) {
+    return RomsFile(game, ".sha");
+}
 
 QString VLTLibrary::readSha(const VLTGame& game) {
     QFile file(shaPath(game));

@@ -15,7 +15,7 @@
 #include "game.h"
 
 class VLTLibrary {
-public:
+  public:
     // Folders are created (with their parents) on every request; a failure to create shows up
     // later as the failing file operation.
     static QString supportDir();

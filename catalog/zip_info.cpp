@@ -19,9 +19,9 @@ std::optional<QByteArray> ReadEntry(const QString& path, const QString& name, ui
 // Only names inside the package's artwork folder are read, and none with ".." anywhere, so the
 // metadata cannot point the reader at other entries.
 QImage Picture(const QString& path, const JsonMember& name) {
-    std::string_view text;
-    if (name.get(text) != simdjson::SUCCESS) return {};
-    const QString entry = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const std::optional<QString> text = JsonString(name);
+    if (!text) return {};
+    const QString& entry = *text;
     if (!entry.startsWith("artwork/") || entry.contains("..")) return {};
     const std::optional<QByteArray> bytes = ReadEntry(path, entry, PictureSizeLimit);
     return bytes ? QImage::fromData(*bytes) : QImage();

@@ -23,8 +23,9 @@ QList<VLTGame> ParseRecord(const QString& members) {
 }
 
 TEST(CatalogDocument, UnusableDocumentsGiveNothingAnEmptyArrayGivesAnEmptyList) {
-    for (const char* document : {"", "not json", "[]", "[{\"games\":[]}]", "{\"games\":{}}", "{\"games\":null}",
-                                 "{}", "{\"games\":\"x\"}", "{\"games\":[]} trailing", "{\"games\":[\"\xff\"]}"})
+    for (const char* document :
+         {"", "not json", "[]", "[{\"games\":[]}]", "{\"games\":{}}", "{\"games\":null}", "{}",
+          "{\"games\":\"x\"}", "{\"games\":[]} trailing", "{\"games\":[\"\xff\"]}"})
         EXPECT_FALSE(VLTGame::parse(document, Base).has_value()) << document;
     const auto empty = VLTGame::parse("{\"games\":[]}", Base);
     ASSERT_TRUE(empty.has_value());
@@ -41,13 +42,19 @@ TEST(CatalogDocument, IdentifierAndDigestDecideWhichRecordsStay) {
         bool accepted;
     };
     const Case cases[] = {
-        {"\"star-catcher_2\"", 64, true}, {"42", 64, true},          {"\"Star\"", 64, false},
-        {"\"\"", 64, false},              {"\"two words\"", 64, false}, {"\"ok\\n\"", 64, false},
-        {"\"caf\\u00e9\"", 64, false},    {"null", 64, false},        {"\"ok\"", 63, false},
+        {"\"star-catcher_2\"", 64, true},
+        {"42", 64, true},
+        {"\"Star\"", 64, false},
+        {"\"\"", 64, false},
+        {"\"two words\"", 64, false},
+        {"\"ok\\n\"", 64, false},
+        {"\"caf\\u00e9\"", 64, false},
+        {"null", 64, false},
+        {"\"ok\"", 63, false},
         {"\"ok\"", 65, false},
     };
     for (const Case& c : cases) {
-        const QString digest = QString(c.digestLength, 'Z');  // not hexadecimal: only the length counts
+        const QString digest = QString(c.digestLength, 'Z'); // not hexadecimal: only the length counts
         const QList<VLTGame> games = ParseRecord("\"id\":" + c.id + ",\"sha256\":\"" + digest + "\"");
         EXPECT_EQ(games.size(), c.accepted ? 1 : 0) << c.id.toStdString() << " " << c.digestLength;
     }
@@ -56,10 +63,16 @@ TEST(CatalogDocument, IdentifierAndDigestDecideWhichRecordsStay) {
 
 TEST(CatalogDocument, DroppedRecordsLeaveTheOthersInDocumentOrderDuplicatesIncluded) {
     const QString digest = Digest;
-    const QByteArray document = ("{\"games\":[{\"id\":\"b\",\"sha256\":\"" + digest + "\"},"
-                                 "{\"id\":\"Bad\",\"sha256\":\"" + digest + "\"}, 7,"
-                                 "{\"id\":\"a\",\"sha256\":\"" + digest + "\"},"
-                                 "{\"id\":\"b\",\"sha256\":\"" + digest + "\",\"title\":\"again\"}]}")
+    const QByteArray document = ("{\"games\":[{\"id\":\"b\",\"sha256\":\"" + digest +
+                                 "\"},"
+                                 "{\"id\":\"Bad\",\"sha256\":\"" +
+                                 digest +
+                                 "\"}, 7,"
+                                 "{\"id\":\"a\",\"sha256\":\"" +
+                                 digest +
+                                 "\"},"
+                                 "{\"id\":\"b\",\"sha256\":\"" +
+                                 digest + "\",\"title\":\"again\"}]}")
                                     .toUtf8();
     const QList<VLTGame> games = VLTGame::parse(document, Base).value();
     ASSERT_EQ(games.size(), 3);
@@ -86,8 +99,14 @@ TEST(CatalogDocument, IntegersTakeNumbersAndLeadingDigitsOfStrings) {
         QString value;
         qint64 expected;
     };
-    const Case cases[] = {{"1999", 1999}, {"2024.9", 2024}, {"\"  2001 edition\"", 2001}, {"\"-12\"", -12},
-                          {"\"edition 3\"", 0}, {"\"\"", 0}, {"5000000000", 5000000000}, {"-3.7", -3},
+    const Case cases[] = {{"1999", 1999},
+                          {"2024.9", 2024},
+                          {"\"  2001 edition\"", 2001},
+                          {"\"-12\"", -12},
+                          {"\"edition 3\"", 0},
+                          {"\"\"", 0},
+                          {"5000000000", 5000000000},
+                          {"-3.7", -3},
                           {"18446744073709551615", std::numeric_limits<qint64>::max()},
                           {"1e300", std::numeric_limits<qint64>::max()},
                           {"\"99999999999999999999\"", std::numeric_limits<qint64>::max()}};
@@ -124,8 +143,8 @@ TEST(CatalogDocument, BareCartridgeAndSeparateDownloadForms) {
     };
     const Case cases[] = {
         {"\"rom\":\"roms/a.v32\",\"size\":300", Base + "roms/a.v32", 300, false},
-        {"\"rom\":\"roms/a.v32\",\"size\":300,\"download\":\"pkg/a.zip\",\"download_size\":120", Base + "pkg/a.zip",
-         120, true},
+        {"\"rom\":\"roms/a.v32\",\"size\":300,\"download\":\"pkg/a.zip\",\"download_size\":120",
+         Base + "pkg/a.zip", 120, true},
         {"\"download\":\"pkg/a.ZIP\",\"download_size\":\"77\"", Base + "pkg/a.ZIP", 77, false},
         {"\"download\":\"pkg/a.v32\"", Base + "pkg/a.v32", 0, false},
         {"\"download\":null,\"rom\":\"roms/a.v32\",\"size\":5", Base, 0, false},
@@ -157,10 +176,11 @@ TEST(CatalogDocument, MegabyteTexts) {
         qint64 bytes;
         const char* text;
     };
-    const Case cases[] = {{0, "0.0 MB"},          {2'500'000, "2.5 MB"},      {9'999'999, "10.0 MB"},
-                          {10'000'000, "10 MB"}, {123'456'789, "123 MB"},    {10'500'000, "10 MB"},
+    const Case cases[] = {{0, "0.0 MB"},         {2'500'000, "2.5 MB"},   {9'999'999, "10.0 MB"},
+                          {10'000'000, "10 MB"}, {123'456'789, "123 MB"}, {10'500'000, "10 MB"},
                           {11'500'000, "12 MB"}};
-    for (const Case& c : cases) EXPECT_EQ(VLTGame::mb(c.bytes), c.text) << c.bytes;
+    for (const Case& c : cases)
+        EXPECT_EQ(VLTGame::mb(c.bytes), c.text) << c.bytes;
     VLTGame game;
     game.downloadSize = 2'500'000;
     EXPECT_EQ(game.downloadText(), "2.5 MB");

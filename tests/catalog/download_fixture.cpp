@@ -5,7 +5,6 @@
 #include <QThreadPool>
 #include <cstdlib>
 #include <random>
-#include <sstream>
 
 #include "event_loop.h"
 #include "library.h"
@@ -81,26 +80,12 @@ std::string DownloadTest::Contents(const std::string& bytes) {
     return std::to_string(bytes.size()) + " bytes, SHA-256 " + Sha256(bytes).left(16).toStdString();
 }
 
-std::string DownloadTest::Part(const VLTGame& game) {
-    const QString path = VLTLibrary::partPath(game);
-    return QFile::exists(path) ? Contents(ReadFile(path.toStdString())) : "(none)";
-}
-
-std::string DownloadTest::Rom(const VLTGame& game) {
-    const QString path = VLTLibrary::romPath(game);
+std::string DownloadTest::FileContents(const QString& path) {
     return QFile::exists(path) ? Contents(ReadFile(path.toStdString())) : "(none)";
 }
 
 void DownloadTest::WritePart(const VLTGame& game, const std::string& bytes) {
     WriteFile(VLTLibrary::partPath(game).toStdString(), bytes);
-}
-
-std::vector<std::string> DownloadTest::Requests() const {
-    std::vector<std::string> lines;
-    std::istringstream log(Server->AccessLog());
-    for (std::string line; std::getline(log, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 QString DownloadTest::Sha256(const std::string& bytes) {

@@ -14,6 +14,7 @@
 
 #include "download.h"
 #include "game.h"
+#include "library.h"
 #include "nginx_server.h"
 #include "temporary_folder.h"
 
@@ -49,12 +50,14 @@ class DownloadTest : public testing::Test {
 
     // The size and start of the digest of some bytes: short enough for a failure message.
     static std::string Contents(const std::string& bytes);
-    // Contents of the game's files; "(none)" when a file does not exist.
-    static std::string Part(const VLTGame& game);
-    static std::string Rom(const VLTGame& game);
+    // Contents of a file, of the game's partial download and of its cartridge; "(none)" when the
+    // file does not exist.
+    static std::string FileContents(const QString& path);
+    static std::string Part(const VLTGame& game) { return FileContents(VLTLibrary::partPath(game)); }
+    static std::string Rom(const VLTGame& game) { return FileContents(VLTLibrary::romPath(game)); }
     static void WritePart(const VLTGame& game, const std::string& bytes);
-    // The access log lines: "<method> <uri> <status> <range header or ->".
-    std::vector<std::string> Requests() const;
+    // The requests nginx answered: "<method> <uri> <status> <range header or ->".
+    std::vector<std::string> Requests() const { return Server->Requests(); }
 
     static QString Sha256(const std::string& bytes);
     static std::string RandomBytes(size_t count, unsigned seed);

@@ -4,38 +4,25 @@
 // of its own (each server has its own port).
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QFileInfo>
 #include <QWidget>
-#include <sstream>
 
 #include "event_loop.h"
 #include "images.h"
 #include "nginx_server.h"
 #include "qt_print.h"
 #include "temporary_folder.h"
+#include "test_pictures.h"
 
 namespace {
 
+using testing_support::ColorOf;
 using testing_support::NginxServer;
+using testing_support::Png;
 using testing_support::ReadFile;
 using testing_support::RunEventsUntil;
 using testing_support::TemporaryFolder;
 using testing_support::WriteFile;
-
-std::string Png(Qt::GlobalColor color) {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(color);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data().toStdString();
-}
-
-QColor ColorOf(const QImage& image) {
-    return image.isNull() ? QColor() : image.pixelColor(0, 0);
-}
 
 // A view that counts how often it is drawn.
 class CountingView : public QWidget {
@@ -77,9 +64,8 @@ class ArtworkCache : public ::testing::Test {
     }
     // Completed requests for `path` in the server's log.
     int Gets(const std::string& path) const {
-        std::istringstream log(Server.AccessLog());
         int count = 0;
-        for (std::string line; std::getline(log, line);)
+        for (const std::string& line : Server.Requests())
             count += line.rfind("GET /" + path + " ", 0) == 0;
         return count;
     }

@@ -99,18 +99,18 @@ TEST_F(Library, DigestFileHoldsTheCatalogTextExactlyAndIsReplacedWhole) {
     ASSERT_TRUE(VLTLibrary::markInstalled(game));
     EXPECT_EQ(ReadFile(VLTLibrary::shaPath(game).toStdString()), Digest.toUpper().toStdString());
     EXPECT_EQ(VLTLibrary::readSha(game), Digest.toUpper());
-    EXPECT_EQ(QDir(Roms()).entryList(QDir::Files), QStringList({"star.sha"}));  // no temporary left behind
+    EXPECT_EQ(QDir(Roms()).entryList(QDir::Files), QStringList({"star.sha"})); // no temporary left behind
 }
 
 TEST_F(Library, RemoveDeletesCartridgePartialAndDigestButNotTheCard) {
     const VLTGame game = Game(true);
-    for (const QString& path : {VLTLibrary::romPath(game), VLTLibrary::partPath(game), VLTLibrary::shaPath(game),
-                                VLTLibrary::savesDir() + "/star.v32.memc"})
+    for (const QString& path : {VLTLibrary::romPath(game), VLTLibrary::partPath(game),
+                                VLTLibrary::shaPath(game), VLTLibrary::savesDir() + "/star.v32.memc"})
         Write(path, "x");
     VLTLibrary::remove(game);
     EXPECT_EQ(QDir(Roms()).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(QFileInfo::exists(VLTLibrary::savesDir() + "/star.v32.memc"));
-    VLTLibrary::remove(game);  // nothing left: nothing happens
+    VLTLibrary::remove(game); // nothing left: nothing happens
     EXPECT_EQ(QDir(Roms()).entryList(QDir::Files), QStringList());
 }
 

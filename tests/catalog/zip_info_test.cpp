@@ -3,39 +3,21 @@
 // Python's zipfile where an entry name must keep its "..".
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
-
 #include "qt_print.h"
 #include "temporary_folder.h"
+#include "test_pictures.h"
 #include "zip_info.h"
 #include "zip_packages.h"
 
 namespace {
 
+using testing_support::ColorOf;
+using testing_support::Png;
 using testing_support::TemporaryFolder;
 using zip_testing::Entry;
 
 constexpr size_t PictureLimit = 8'388'608;
 constexpr size_t MetadataLimit = 262'144;
-
-// A small PNG of one colour, padded after its end chunk to `size` bytes when asked: decoders stop at
-// the end chunk, so the padded file still decodes and only the size limit can refuse it.
-std::string Png(Qt::GlobalColor color, size_t size = 0) {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(color);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    std::string bytes = buffer.data().toStdString();
-    if (size > bytes.size()) bytes.resize(size, '\0');
-    return bytes;
-}
-
-QColor ColorOf(const QImage& image) {
-    return image.isNull() ? QColor() : image.pixelColor(0, 0);
-}
 
 std::optional<VLTZipInfo> ReadPackage(const std::vector<Entry>& entries) {
     TemporaryFolder folder;

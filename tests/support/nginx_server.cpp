@@ -6,6 +6,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -59,28 +60,43 @@ NginxServer::NginxServer(const std::string& root, const std::string& serverDirec
         ServerPort = FreeLoopbackPort();
         const std::string work = Work.Path().string();
         WriteFile(Work.File("nginx.conf"),
-                  "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + work + "/nginx.pid;\n"
-                  "error_log " + work + "/error.log;\n"
-                  "events { worker_connections 64; }\n"
-                  "http {\n"
-                  "  log_format requests '$request_method $request_uri $status $http_range';\n"
-                  "  access_log " + work + "/access.log requests;\n"
-                  "  client_body_temp_path " + work + "/body;\n  proxy_temp_path " + work + "/proxy;\n"
-                  "  fastcgi_temp_path " + work + "/fastcgi;\n  uwsgi_temp_path " + work + "/uwsgi;\n"
-                  "  scgi_temp_path " + work + "/scgi;\n"
-                  "  types { image/png png; application/json json; application/zip zip; }\n"
-                  "  default_type application/octet-stream;\n"
-                  "  server {\n    listen 127.0.0.1:" + std::to_string(ServerPort) + ";\n"
-                  "    root " + root + ";\n    " + serverDirectives + "\n  }\n}\n");
+                  "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + work +
+                      "/nginx.pid;\n"
+                      "error_log " +
+                      work +
+                      "/error.log;\n"
+                      "events { worker_connections 64; }\n"
+                      "http {\n"
+                      "  log_format requests '$request_method $request_uri $status $http_range';\n"
+                      "  access_log " +
+                      work +
+                      "/access.log requests;\n"
+                      "  client_body_temp_path " +
+                      work + "/body;\n  proxy_temp_path " + work +
+                      "/proxy;\n"
+                      "  fastcgi_temp_path " +
+                      work + "/fastcgi;\n  uwsgi_temp_path " + work +
+                      "/uwsgi;\n"
+                      "  scgi_temp_path " +
+                      work +
+                      "/scgi;\n"
+                      "  types { image/png png; application/json json; application/zip zip; }\n"
+                      "  default_type application/octet-stream;\n"
+                      "  server {\n    listen 127.0.0.1:" +
+                      std::to_string(ServerPort) +
+                      ";\n"
+                      "    root " +
+                      root + ";\n    " + serverDirectives + "\n  }\n}\n");
         const std::string configuration = Work.File("nginx.conf");
         const std::string errors = Work.File("error.log");
-        const char* arguments[] = {"nginx", "-c", configuration.c_str(), "-p", work.c_str(), "-e", errors.c_str(),
-                                   nullptr};
-        if (posix_spawn(&Process, "/usr/sbin/nginx", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0)
+        const char* arguments[] = {"nginx",      "-c", configuration.c_str(), "-p",
+                                   work.c_str(), "-e", errors.c_str(),        nullptr};
+        if (posix_spawn(&Process, "/usr/sbin/nginx", nullptr, nullptr, const_cast<char**>(arguments),
+                        environ) != 0)
             throw std::runtime_error("cannot start /usr/sbin/nginx (is the nginx-light package installed?)");
         for (int wait = 0; wait < 500; ++wait) {
             if (Accepts(ServerPort)) return;
-            if (Exited(Process)) break;  // most likely the port was taken in between: try another
+            if (Exited(Process)) break; // most likely the port was taken in between: try another
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!Exited(Process)) {
@@ -102,6 +118,12 @@ std::string NginxServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(ServerPort) + "/" + path;
 }
 
-std::string NginxServer::AccessLog() const { return ReadFile(Work.File("access.log")); }
+std::vector<std::string> NginxServer::Requests() const {
+    std::vector<std::string> lines;
+    std::istringstream log(ReadFile(Work.File("access.log")));
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 } // namespace testing_support

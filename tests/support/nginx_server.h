@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "temporary_folder.h"
 
@@ -23,9 +24,8 @@ class NginxServer {
     int Port() const { return ServerPort; }
     // "http://127.0.0.1:<port>/" followed by `path`.
     std::string Url(const std::string& path = "") const;
-    // The request lines and statuses seen so far, one line per request:
-    // "<method> <uri> <status> <range header or ->".
-    std::string AccessLog() const;
+    // The requests answered so far, one line each: "<method> <uri> <status> <range header or ->".
+    std::vector<std::string> Requests() const;
 
   private:
     TemporaryFolder Work;
