@@ -1,0 +1,49 @@
+// What every screen shares with the application shell: the six navigation commands, the screen
+// interface that receives them, the keyboard's navigation keys, and the operations a screen asks
+// of the shell (open another screen, play a game). Screens depend on this header only, so they
+// are built and tested without the shell.
+#pragma once
+
+#include <cstdint>
+
+class QKeyEvent;
+class QMainWindow;
+struct VLTGame;
+
+enum VLTNav : int64_t {
+    VLTNavUp = 0,
+    VLTNavDown = 1,
+    VLTNavLeft = 2,
+    VLTNavRight = 3,
+    VLTNavSelect = 4,
+    VLTNavBack = 5,
+};
+
+// A screen the shell sends navigation commands to (from pads, phones and scripted runs).
+class VLTScreen {
+  public:
+    virtual ~VLTScreen() = default;
+    virtual void handleNav(VLTNav nav) = 0;
+};
+
+// The navigation command of a key press: Return, Space and keypad Enter select, Backspace and
+// Escape go back, the arrows move. False for any other key, or when Ctrl is held.
+bool VLTNavForKey(const QKeyEvent& event, VLTNav& nav);
+
+// The operations of the application shell that screens call.
+class VLTShell {
+  public:
+    virtual ~VLTShell() = default;
+    virtual QMainWindow* window() const = 0;
+    virtual void showCatalog() = 0;
+    virtual void showCredits() = 0;
+    virtual void showAccount() = 0;
+    virtual void showPhonePad() = 0;
+    virtual void playGame(const VLTGame& game) = 0;
+    virtual void gameEnded() = 0;
+};
+
+// The running application's shell; null until the shell registers itself (and in tests that
+// drive a screen alone, unless the test registers a shell of its own).
+VLTShell* VLTApp();
+void VLTSetApp(VLTShell* shell);
