@@ -66,5 +66,6 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QApplication::aboutToQuit, [view] { view->stop(); });
     window.show();
     view->setFocus();
-    return application.exec();
+    const int status = application.exec();
+    return status == 0 && view->startFailed() ? 1 : status;
 }
