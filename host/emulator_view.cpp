@@ -199,7 +199,8 @@ int VLTEmulatorView::backingHeight() const {
 
 void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
     using Result = host::KeyboardButtons::KeyResult;
-    switch (keyboard.Press(event->key(), event->modifiers() & Qt::ControlModifier)) {
+    const int key = host::UsPositionKey(*event, QGuiApplication::platformName());
+    switch (keyboard.Press(key, event->modifiers() & Qt::ControlModifier)) {
     case Result::LeaveGame: gameEnded(); break;
     case Result::NotOurs: QOpenGLWidget::keyPressEvent(event); break;
     case Result::Handled: break;
@@ -207,7 +208,7 @@ void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
 }
 
 void VLTEmulatorView::keyReleaseEvent(QKeyEvent* event) {
-    keyboard.Release(event->key());
+    keyboard.Release(host::UsPositionKey(*event, QGuiApplication::platformName()));
 }
 
 void VLTEmulatorView::appInactive() {
