@@ -38,6 +38,12 @@ void ShowProblem(QWidget& view, const QString& problem) {
     layout->addWidget(label);
 }
 
+// The audio thread's side of the ring; the output's interleaved samples are the ring's frames.
+void PullFromRing(int16_t* interleaved, size_t frames) {
+    static_assert(sizeof(host::StereoFrame) == 2 * sizeof(int16_t), "frames are interleaved pairs");
+    Host().Ring.Pull(reinterpret_cast<host::StereoFrame*>(interleaved), frames);
+}
+
 void ClearPorts() {
     Host().Latch.Clear();
     Host().PortConnected.fill(false);
@@ -112,7 +118,7 @@ void VLTEmulatorView::initializeGL() {
     pacer.Restart(platform::MonotonicSeconds());
 
     audio = std::make_unique<platform::AudioOutput>();
-    audio->Start(Host().Ring);
+    audio->Start(PullFromRing);
     Host().DisplayHz = platform::DisplayLink::NominalRate(screen());
     pacer.SetDisplayRate(Host().DisplayHz);
     link = std::make_unique<platform::DisplayLink>(this, [this] { renderFrame(); });
@@ -220,7 +226,7 @@ void VLTEmulatorView::appInactive() {
 void VLTEmulatorView::appActive() {
     paused = false;
     pacer.Restart(platform::MonotonicSeconds());
-    if (running && audio && !audio->Running()) audio->Start(Host().Ring);
+    if (running && audio && !audio->Running()) audio->Start(PullFromRing);
 }
 
 void VLTEmulatorView::stop() {
