@@ -1,7 +1,7 @@
 #include "game.h"
 
 #include <QRegularExpression>
-#include <cstdio>
+#include <charconv>
 
 #include "json_values.h"
 
@@ -60,12 +60,14 @@ std::optional<QList<VLTGame>> VLTGame::parse(const QByteArray& document, const Q
     return accepted;
 }
 QString VLTGame::mb(qint64 bytes) {
-    // The C library's formatting, which rounds a half to even as printf does everywhere (Qt's own
-    // asprintf would round 10.5 up).
+    // to_chars rounds exactly as printf does (a half to even) but never reads the C locale, which
+    // Qt sets from the user's environment: printf would write "2,5 MB" under a German one.
     const double megabytes = static_cast<double>(bytes) / 1'000'000.0;
-    char text[64];
-    std::snprintf(text, sizeof text, bytes < 10'000'000 ? "%.1f MB" : "%.0f MB", megabytes);
-    return QString::fromLatin1(text);
+    char text[32];
+    const int decimals = bytes < 10'000'000 ? 1 : 0;
+    const auto written =
+        std::to_chars(text, text + sizeof text, megabytes, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(text, written.ptr - text) + " MB";
 }
 
 QString VLTGame::inputsText() const {

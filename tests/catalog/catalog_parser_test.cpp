@@ -1,6 +1,8 @@
 // The catalog document: which records become games, how every field is read, and the texts the
 // screens derive from a game.
 #include <gtest/gtest.h>
+
+#include <clocale>
 #include <limits>
 
 #include "game.h"
@@ -184,6 +186,16 @@ TEST(CatalogDocument, MegabyteTexts) {
     VLTGame game;
     game.downloadSize = 2'500'000;
     EXPECT_EQ(game.downloadText(), "2.5 MB");
+}
+
+// Qt sets the C library's locale from the user's environment; a German one writes "2,5".
+TEST(CatalogDocument, MegabyteTextsIgnoreTheUsersLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup generates this locale";
+    const QString small = VLTGame::mb(2'500'000), large = VLTGame::mb(123'456'789);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(small, "2.5 MB");
+    EXPECT_EQ(large, "123 MB");
 }
 
 } // namespace
