@@ -12,14 +12,9 @@
 #include "game_controllers.h"
 #include "library.h"
 #include "phone_pad.h"
+#include "resource_folder.h"
 
 namespace {
-
-// Installed data beside the program, or the source tree's resources when run from a build.
-QString ResourceFolder() {
-    const QString installed = QCoreApplication::applicationDirPath() + "/../share/veltrano";
-    return QDir(installed).exists() ? installed : QStringLiteral(VELTRANO_SOURCE_RESOURCES);
-}
 
 std::vector<std::string> Arguments(int argc, char** argv) {
     return {argv + (argc > 0), argv + argc};
@@ -53,9 +48,10 @@ int main(int argc, char** argv) {
 
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
+    VLTPhonePad::startIfPaired();
 
     const VLTEmulatorView::Paths paths{line.Rom.empty() ? "" : std::filesystem::absolute(line.Rom).string(),
-                                       ResourceFolder().toStdString(), VLTLibrary::savesDir().toStdString()};
+                                       veltrano::platform::ResourceFolder().toStdString(), VLTLibrary::savesDir().toStdString()};
 
     QMainWindow window;
     window.setWindowTitle("Veltrano");
