@@ -199,3 +199,24 @@ TEST(QrCode, EncodesTextAsUtf8AndRefusesWhatDoesNotFit) {
 }
 
 } // namespace
+
+namespace {
+
+// The picture is a function of its clock alone: the same moment draws the same picture, and
+// the packets, waves and lights move on as the clock does.
+TEST(WifiArt, DrawsTheMomentItsClockGives) {
+    double now = 100;
+    VLTWifiArt art([&now] { return now; });
+    art.resize(580, 200);
+    art.show(); // the animation starts at 100 s
+    const auto picture = [&](double at) {
+        now = at;
+        return art.grab().toImage();
+    };
+    const QImage first = picture(100.4);
+    EXPECT_EQ(picture(100.4), first);
+    EXPECT_NE(picture(100.7), first);
+    EXPECT_EQ(picture(100.4), first);
+}
+
+} // namespace
