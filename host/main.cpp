@@ -9,16 +9,7 @@
 #include "game_controllers.h"
 #include "library.h"
 #include "phone_pad.h"
-
-namespace {
-
-// Installed data beside the program, or the source tree's resources when run from a build.
-QString ResourceFolder() {
-    const QString installed = QCoreApplication::applicationDirPath() + "/../share/veltrano";
-    return QDir(installed).exists() ? installed : QStringLiteral(VELTRANO_SOURCE_RESOURCES);
-}
-
-} // namespace
+#include "resource_folder.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -27,12 +18,13 @@ int main(int argc, char** argv) {
 
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
+    VLTPhonePad::startIfPaired();
 
     const QString saves = VLTLibrary::savesDir();
     const QStringList arguments = application.arguments();
-    const VLTEmulatorView::Paths paths{arguments.size() > 1 ? QDir(arguments[1]).absolutePath().toStdString()
-                                                            : "",
-                                       ResourceFolder().toStdString(), saves.toStdString()};
+    const VLTEmulatorView::Paths paths{
+        arguments.size() > 1 ? QDir(arguments[1]).absolutePath().toStdString() : "",
+        veltrano::platform::ResourceFolder().toStdString(), saves.toStdString()};
 
     QMainWindow window;
     window.setWindowTitle("Veltrano");
