@@ -9,6 +9,7 @@
 #include "game_controllers.h"
 #include "library.h"
 #include "phone_pad.h"
+#include "requested_screen.h"
 #include "resource_folder.h"
 
 int main(int argc, char** argv) {
@@ -35,5 +36,6 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QApplication::aboutToQuit, [view] { view->stop(); });
     window.show();
     view->setFocus();
+    VLTOpenRequestedScreen(window);
     return application.exec();
 }

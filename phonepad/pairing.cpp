@@ -33,9 +33,9 @@ void VLTPhonePad::showPairing(QWidget* parent) {
 
     const bool started = Start();
     const auto address = started ? PageAddress() : std::nullopt;
-    VLTPairSheet::Open(window, {Registry(), address ? std::optional(QString::fromStdString(*address)) : std::nullopt,
-                                QString::fromStdString(StartError().value_or("")),
-                                &veltrano::platform::MonotonicSeconds});
+    VLTPairSheet::Open(
+        window, {Registry(), address ? std::optional(QString::fromStdString(*address)) : std::nullopt,
+                 QString::fromStdString(StartError().value_or("")), &veltrano::platform::MonotonicSeconds});
 }
 
 bool VLTPhonePad::pairingNav(VLTNav nav) {

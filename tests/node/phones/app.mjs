@@ -28,13 +28,16 @@ export class App {
     fs.mkdirSync(config, { recursive: true });
     fs.writeFileSync(path.join(config, "Veltrano.conf"), `[General]\nphonePadOn=true\nphonePadKey=${PairingKey}\n`);
 
+    // Shots go to the working folder: short names keep the script within an environment
+    // variable's size limit.
     const script = [];
     for (let frame = 30; frame <= LastShot; frame += ShotEvery)
-      script.push(`${frame} shot ${path.join(this.shots, String(frame).padStart(6, "0") + ".png")}`);
+      script.push(`${frame} shot ${String(frame).padStart(6, "0")}.png`);
     script.push(`${LastShot + 1} exit`);
-    this.process = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", process.env.VELTRANO_PROGRAM,
-                                      path.join(process.env.GAMES_FOLDER, "gamepad-tester.v32"),
+    this.process = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", path.resolve(process.env.VELTRANO_PROGRAM),
+                                      path.resolve(process.env.GAMES_FOLDER, "gamepad-tester.v32"),
                                       "-qwindowgeometry", "640x360+0+0"], {
+      cwd: this.shots,
       detached: true, // its own process group, so Xvfb goes with it
       stdio: ["ignore", "inherit", "inherit"],
       env: { ...process.env, VELTRANO_SUPPORT: path.join(this.folder, "support"), XDG_CONFIG_HOME: path.join(this.folder, "config"),
@@ -88,6 +91,11 @@ export class App {
       await sleep(50);
     }
     throw new Error(`the tester never showed ${what}; last seen: ${describe(last)}`);
+  }
+
+  // The first screenshot taken after this call.
+  next() {
+    return this.screen("a new screenshot", () => true);
   }
 
   // True when no screenshot arrives for a while: the game has ended.

@@ -4,7 +4,7 @@
 // its gamepad, and the Exit control ends the game.
 import assert from "node:assert/strict";
 
-import { App, PairingKey } from "./app.mjs";
+import { App, PairingKey, describe } from "./app.mjs";
 import { LanHost, Phone, launchBrowser } from "./phones.mjs";
 
 const step = (text) => console.log(`-- ${text}`);
@@ -41,7 +41,8 @@ try {
   await app.screen("A on P2, Up and R on P3, Start on P4", holding);
   // Well past the second after which a silent phone's buttons count as let go.
   await new Promise((resolve) => setTimeout(resolve, 2500));
-  await app.screen("the same buttons still held", holding);
+  const later = await app.next();
+  assert.ok(holding(later), `the buttons were let go: ${describe(later)}`);
   for (const phone of [bo, cy, di]) await phone.liftAll();
   await app.screen("every button let go", (s) => s.every((p) => p.held.size === 0));
 
@@ -85,7 +86,7 @@ try {
   await eve.liftAll();
 
   step("a phone that leaves frees its gamepad");
-  await di.page.getByText("Leave").tap();
+  await di.page.locator("#leave").tap();
   await di.waitForView("name");
   await app.screen("port 4 no longer connected", (s) => !s[3].connected && s[2].connected);
 
