@@ -18,8 +18,8 @@ export function temporaryFolder(prefix) {
 }
 
 export class App {
-  // env: extra environment (the relay's address, for one).
-  constructor(env = {}) {
+  // relay: the address prefix of a relay to join (VELTRANO_RELAY); none keeps the relay off.
+  constructor({ relay } = {}) {
     this.folder = temporaryFolder("veltrano-phones-");
     this.shots = path.join(this.folder, "shots");
     fs.mkdirSync(this.shots);
@@ -34,15 +34,22 @@ export class App {
     for (let frame = 30; frame <= LastShot; frame += ShotEvery)
       script.push(`${frame} shot ${String(frame).padStart(6, "0")}.png`);
     script.push(`${LastShot + 1} exit`);
+    const env = { ...process.env, VELTRANO_SUPPORT: path.join(this.folder, "support"),
+                  XDG_CONFIG_HOME: path.join(this.folder, "config"), SDL_AUDIODRIVER: "dummy", QT_QPA_PLATFORM: "xcb",
+                  ASAN_OPTIONS: "detect_leaks=0", VELTRANO_TEST: script.join(";") };
+    if (relay) {
+      env.VELTRANO_RELAY = relay;
+      delete env.VELTRANO_NO_RELAY;
+    } else {
+      env.VELTRANO_NO_RELAY = "1";
+    }
     this.process = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", path.resolve(process.env.VELTRANO_PROGRAM),
                                       path.resolve(process.env.GAMES_FOLDER, "gamepad-tester.v32"),
                                       "-qwindowgeometry", "640x360+0+0"], {
       cwd: this.shots,
       detached: true, // its own process group, so Xvfb goes with it
       stdio: ["ignore", "inherit", "inherit"],
-      env: { ...process.env, VELTRANO_SUPPORT: path.join(this.folder, "support"), XDG_CONFIG_HOME: path.join(this.folder, "config"),
-             SDL_AUDIODRIVER: "dummy", QT_QPA_PLATFORM: "xcb", ASAN_OPTIONS: "detect_leaks=0",
-             VELTRANO_NO_RELAY: "1", VELTRANO_TEST: script.join(";"), ...env },
+      env,
     });
     this.exited = new Promise((resolve) => this.process.on("exit", resolve));
     this.running = true;
