@@ -12,6 +12,7 @@
 #include "game_controllers.h"
 #include "library.h"
 #include "phone_pad.h"
+#include "requested_screen.h"
 #include "resource_folder.h"
 
 namespace {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QApplication::aboutToQuit, [view] { view->stop(); });
     window.show();
     view->setFocus();
+    VLTOpenRequestedScreen(window);
     const int status = application.exec();
     return status == 0 && view->startFailed() ? 1 : status;
 }
