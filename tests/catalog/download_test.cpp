@@ -3,9 +3,15 @@
 // an earlier version.
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+#include <filesystem>
+
 #include "download_fixture.h"
+#include "event_loop.h"
+#include "images.h"
 #include "library.h"
 #include "qt_print.h"
+#include "test_pictures.h"
 #include "zip_reader.h"
 
 namespace testing_support {
@@ -192,6 +198,38 @@ TEST_F(DownloadTest, CheckedFileThatCannotBeInstalledStaysForTheNextAttempt) {
         }
         std::filesystem::remove_all(blocked.toStdString());
     }
+}
+
+// Two long checks (large games whose partial files are complete, so the check starts at once) must
+// not hold the pictures back: the global pool keeps its threads for them. It gets two threads here,
+// as on a two-core machine, where the checks used to take both.
+TEST_F(DownloadTest, PicturesKeepLoadingWhileTwoGamesAreChecked) {
+    TemporaryFolder cacheHome;
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cacheHome.Path().string()));
+    WriteFile(Site.File("cover.png"), Png(Qt::blue));
+    Serve();
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+
+    int finished = 0;
+    std::vector<std::unique_ptr<VLTDownload>> downloads;
+    for (const char* id : {"large-one", "large-two"}) {
+        VLTGame game = GameAt(Server->Url(std::string(id) + ".v32"), false, "", 256 << 20);
+        game.gameId = id;
+        // Sparse: quick to make, yet every byte is read and hashed.
+        WritePart(game, "");
+        std::filesystem::resize_file(VLTLibrary::partPath(game).toStdString(), 256 << 20);
+        downloads.push_back(std::make_unique<VLTDownload>(
+            game, [] {}, [&](std::optional<QString>) { ++finished; }));
+        downloads.back()->start();
+        ASSERT_TRUE(downloads.back()->checking());
+    }
+    const QString cover = QString::fromStdString(Server->Url("cover.png"));
+    EXPECT_TRUE(
+        RunEventsUntil([&] { return !VLTImages::image(cover, nullptr).isNull() || finished == 2; }, 60'000));
+    EXPECT_EQ(finished, 0) << "the picture waited for the checks";
+    EXPECT_TRUE(RunEventsUntil([&] { return finished == 2; }, 120'000));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
 }
 
 } // namespace
