@@ -93,6 +93,47 @@ TEST_F(DownloadTest, RedirectIsFollowedAndTheRangeGoesWithIt) {
     EXPECT_EQ(Rom(game), Contents(Cartridge));
 }
 
+// A server that compresses whatever a client accepts: the body must still be the file's own bytes,
+// or the range that resumes it would not continue what is on disk (nginx answers a compressed
+// request in full, so the resume would be lost).
+TEST_F(DownloadTest, BytesComeUncompressedFromAServerThatWouldCompress) {
+    Serve("gzip on; gzip_types *; gzip_min_length 1;");
+    const std::string probe = "curl -s -o /dev/null -D - -H 'Accept-Encoding: gzip' " +
+                              Server->Url("cart.v32") + " | grep -qi '^Content-Encoding: gzip'";
+    ASSERT_EQ(std::system(probe.c_str()), 0) << "nginx does not compress here, so the test shows nothing";
+    const VLTGame game = BareGame();
+    WritePart(game, Cartridge.substr(0, 1000));
+    const Outcome outcome = Download(game);
+    EXPECT_EQ(outcome.message, std::nullopt);
+    EXPECT_EQ(Requests().back(), "GET /cart.v32 206 bytes=1000-");
+    EXPECT_EQ(Rom(game), Contents(Cartridge));
+}
+
+// A 206 answer to a request without a range (no partial file): its body starts the file.
+TEST_F(DownloadTest, PartialContentWithoutAPartialFileStartsIt) {
+    const std::string body = "a cartridge served as partial content";
+    Serve("location = /odd.v32 { default_type application/octet-stream; return 206 '" + body + "'; }");
+    const VLTGame game = GameAt(Server->Url("odd.v32"), false, body, qint64(body.size()));
+    const Outcome outcome = Download(game);
+    EXPECT_EQ(outcome.message, std::nullopt);
+    EXPECT_EQ(Requests(), Lines{"GET /odd.v32 206 -"});
+    EXPECT_EQ(Rom(game), Contents(body));
+}
+
+// A partial file that cannot be written (here a folder stands in its place, which stops root too).
+TEST_F(DownloadTest, PartialFileThatCannotBeWrittenFinishesWithCouldNotSave) {
+    Serve();
+    const VLTGame game = BareGame();
+    WritePart(game, "");
+    std::filesystem::remove(VLTLibrary::partPath(game).toStdString());
+    std::filesystem::create_directory(VLTLibrary::partPath(game).toStdString());
+    const Outcome outcome = Download(game);
+    EXPECT_EQ(outcome.finishCount, 1);
+    EXPECT_EQ(outcome.message, QString("could not save the game"));
+    EXPECT_EQ(Rom(game), "(none)");
+    EXPECT_FALSE(VLTLibrary::isInstalled(game));
+}
+
 TEST_F(DownloadTest, StatusOtherThan200Or206FinishesWithItAndKeepsThePartialFile) {
     Serve("location /gone { return 404; }  location /broken { return 500; }");
     for (const auto& [path, message] : {std::pair{"gone/cart.v32", "the server answered 404"},
