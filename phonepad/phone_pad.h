@@ -12,6 +12,8 @@
 namespace veltrano::platform {
 class GameControllers;
 }
+class QWidget;
+enum VLTNav : int64_t;
 
 class VLTPhonePad {
   public:
@@ -59,4 +61,10 @@ class VLTPhonePad {
     // Frees a port: its phone, if connected, is told it was disconnected from the computer and
     // dropped. Ignored before the server has started and for ports outside 0-3.
     static void disconnectGamepad(int port);
+
+    // The pairing sheet (pairing_sheet.h, in the library veltrano_pairing): opens it over the
+    // parent's window, starting the server, unless that window already shows a sheet.
+    static void showPairing(QWidget* parent);
+    // Hands a navigation command to the open pairing sheet; false when none is open.
+    static bool pairingNav(VLTNav nav);
 };
