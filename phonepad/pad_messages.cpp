@@ -134,6 +134,11 @@ Hello ReadHello(std::string_view payload, int fd) {
     return hello;
 }
 
+std::string AnnouncedName(std::string name) {
+    std::erase_if(name, [](char c) { return c == '"' || c == '\\'; });
+    return name;
+}
+
 std::string MacMessage(std::string_view computerName) {
     return "{\"mac\":" + Quoted(computerName) + "}";
 }

@@ -39,6 +39,10 @@ struct Hello {
 };
 Hello ReadHello(std::string_view payload, int fd);
 
+// The computer's name as phones are told it: it goes into a JSON string written without
+// escaping, so the characters that would end or escape the string are removed.
+std::string AnnouncedName(std::string name);
+
 std::string MacMessage(std::string_view computerName);
 std::string SlotMessage(int slot, std::string_view name);
 std::string FullMessage(const std::vector<std::pair<int, std::string>>& entries);

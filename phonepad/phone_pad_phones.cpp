@@ -1,16 +1,17 @@
 // The registry's phone side: starting the pad server and the relay link, the pairing key and
 // the answers the player, the shell and the pairing sheet read from the slot table.
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSettings>
 #include <QTimer>
 
 #include "computer_name.h"
 #include "local_address.h"
 #include "monotonic_clock.h"
+#include "pad_messages.h"
 #include "pad_registry.h"
 #include "pad_server.h"
 #include "pad_sessions.h"
+#include "pairing_key.h"
 #include "phone_pad.h"
 #include "relay_link.h"
 #include "resource_folder.h"
@@ -19,8 +20,6 @@ using namespace veltrano::phonepad;
 
 namespace {
 
-constexpr std::string_view KeyAlphabet = "abcdefghijkmnpqrstuvwxyz23456789";
-constexpr int KeyLength = 10;
 // A stored key this short was not made here; it is replaced.
 constexpr qsizetype ShortestKey = 8;
 
@@ -36,13 +35,6 @@ RelayLink& Relay() {
 std::string Page() {
     QFile file(veltrano::platform::ResourceFolder() + "/phonepad/pad.html");
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
-
-// Phones get the name inside a JSON string written without escaping, so the characters that
-// would end or escape it go.
-std::string AnnouncedName(std::string name) {
-    std::erase_if(name, [](char c) { return c == '"' || c == '\\'; });
-    return name;
 }
 
 } // namespace
@@ -85,9 +77,7 @@ std::string VLTPhonePad::PairingKey() {
     QSettings settings = Settings();
     const QString stored = settings.value("phonePadKey").toString();
     if (stored.size() >= ShortestKey) return stored.toStdString();
-    std::string key;
-    for (int i = 0; i < KeyLength; ++i)
-        key += KeyAlphabet[QRandomGenerator::system()->bounded(quint32(KeyAlphabet.size()))];
+    const std::string key = MakePairingKey();
     settings.setValue("phonePadKey", QString::fromStdString(key));
     return key;
 }

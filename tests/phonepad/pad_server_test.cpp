@@ -23,6 +23,9 @@ class PortHolder {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
+        // Earlier tests' connections may linger on the port in TIME_WAIT.
+        const int one = 1;
+        setsockopt(Fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         EXPECT_EQ(bind(Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << port;
         listen(Fd, 1);
     }
