@@ -58,6 +58,20 @@ void Header(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
     if (!model.query.isEmpty()) FilterRing(painter, hits.search);
 }
 
+// The notice between the logo and the search button, in up to two lines. When the header's buttons
+// leave too little room for that (wide labels, a long search), it takes one line on the tagline's
+// row instead, rather than being cut to a word or two.
+void Notice(QPainter& painter, const QString& text, QColor color, qreal left, qreal right) {
+    const QFont noticeFont = font(14);
+    const qreal line = QFontMetricsF(noticeFont).height();
+    if (wrappedHeight(right - left, 3, text, noticeFont) <= 2 * line) {
+        drawWrapped(painter, QPointF(left, 38), right - left, 2, text, noticeFont, color);
+        return;
+    }
+    drawText(painter, QPointF(left, 72),
+             QFontMetricsF(noticeFont).elidedText(text, Qt::ElideRight, 968 - left), noticeFont, color);
+}
+
 void Card(QPainter& painter, const VLTCatalogScene& scene, int index, const QRectF& rect) {
     const VLTCatalogModel& model = scene.model;
     const VLTGame& game = model.games[index];
@@ -160,8 +174,8 @@ void VLTCatalogPainter::paint(QPainter& painter, QSizeF widgetSize, const VLTCat
                     VLTCatalogTexts::noMatch(model.query, model.genre), font(16),
                     QColor::fromRgb(SecondaryText));
     if (scene.notice)
-        drawWrapped(painter, QPointF(logoRight + 40, 38), hits.search.left() - 24 - (logoRight + 40), 2,
-                    *scene.notice, font(14), QColor::fromRgb(scene.noticeColor));
+        Notice(painter, *scene.notice, QColor::fromRgb(scene.noticeColor), logoRight + 40,
+               hits.search.left() - 24);
 
     Strip(painter, scene, hits);
     if (const VLTGame* game = model.game()) {
