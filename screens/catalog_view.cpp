@@ -100,7 +100,7 @@ void VLTCatalogView::refresh() {
     update();
 }
 
-VLTGameStatus VLTCatalogView::Status(const VLTGame& game) const {
+VLTGameStatus VLTCatalogView::status(const VLTGame& game) const {
     VLTGameStatus status;
     status.installed = VLTLibrary::isInstalled(game);
     status.update = status.installed && VLTLibrary::hasUpdate(game);
@@ -120,7 +120,7 @@ VLTSelectionFacts VLTCatalogView::Facts() const {
     VLTSelectionFacts facts;
     facts.signedIn = Services->profile().has_value();
     if (const VLTGame* selected = game()) {
-        const VLTGameStatus status = Status(*selected);
+        const VLTGameStatus status = this->status(*selected);
         facts.installed = status.installed;
         facts.downloading = status.downloading;
         facts.cardData = status.cardData;
@@ -158,7 +158,7 @@ VLTCatalogScene VLTCatalogView::Scene() {
         .notice = Notice,
         .noticeColor = NoticeColor,
         .profile = Services->profile(),
-        .status = [this](const VLTGame& game) { return Status(game); },
+        .status = [this](const VLTGame& game) { return status(game); },
         .rating = [this](const VLTGame& game) -> std::optional<VLTRating> {
             const auto found = Ratings.constFind(game.gameId);
             return found == Ratings.constEnd() ? std::nullopt : std::optional<VLTRating>(*found);

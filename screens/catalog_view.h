@@ -37,6 +37,8 @@ class VLTCatalogView : public QWidget, public VLTScreen {
     const VLTCatalogModel& model() const { return State.model(); }
     const std::optional<QString>& notice() const { return Notice; }
     QRgb noticeColor() const { return NoticeColor; }
+    // Where the game stands: installed, downloading, failed, its memory card.
+    VLTGameStatus status(const VLTGame& game) const;
     // Where the last frame drew each control, in canvas units.
     const VLTCatalogHits& hits() const { return Hits; }
 
@@ -53,7 +55,6 @@ class VLTCatalogView : public QWidget, public VLTScreen {
     void CatalogArrived(const QByteArray& data, int status);
     void LoadRatings();
     void ShowNotice(const QString& text, QRgb color);
-    VLTGameStatus Status(const VLTGame& game) const;
     VLTSelectionFacts Facts() const;
     const VLTZipInfo* ZipInfo(const VLTGame& game);
     VLTCatalogScene Scene();
