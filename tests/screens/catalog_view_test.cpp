@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "catalog/event_loop.h"
+#include "catalog_games.h"
 #include "catalog_view_fixture.h"
 #include "library.h"
 #include "screen_style.h"
@@ -13,23 +14,18 @@
 using testing_support::CatalogViewTest;
 using testing_support::RunEventsUntil;
 
-namespace {
+using testing_support::GameIds;
 
-QStringList Ids(const QList<VLTGame>& games) {
-    QStringList ids;
-    for (const VLTGame& game : games)
-        ids.append(game.gameId);
-    return ids;
-}
+namespace {
 
 TEST_F(CatalogViewTest, ShowsTheCachedCatalogThenTheCurrentOneAndKeepsIt) {
     CacheCatalog();
     ServeCatalog();
     VLTCatalogView& view = Open();
-    EXPECT_EQ(Ids(view.model().games), QStringList({"cached-game"}));
+    EXPECT_EQ(GameIds(view.model().games), QStringList({"cached-game"}));
     EXPECT_EQ(view.notice(), "Looking for new games…");
     WaitForCatalog();
-    EXPECT_EQ(Ids(view.model().games), QStringList({"star-catcher", "night-garden"}));
+    EXPECT_EQ(GameIds(view.model().games), QStringList({"star-catcher", "night-garden"}));
     EXPECT_FALSE(view.notice().has_value());
     QFile cache(QString::fromStdString(Support.File("catalog.json")));
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
@@ -47,7 +43,7 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
     Open();
     WaitForCatalog();
     EXPECT_EQ(View->notice(), VLTCatalogTexts::Offline);
-    EXPECT_EQ(Ids(View->model().games), QStringList({"cached-game"}));
+    EXPECT_EQ(GameIds(View->model().games), QStringList({"cached-game"}));
     // A document that does not parse is no better than none.
     testing_support::WriteFile(Site.File("catalog.json"), "{\"games\": {}}");
     Open();
@@ -207,7 +203,7 @@ TEST_F(CatalogViewTest, KeyboardSearchTypesPastesAndCancels) {
     QApplication::clipboard()->setText("garden\nnight");
     Key(Qt::Key_V, Qt::ControlModifier, "\x16");
     EXPECT_EQ(View->model().query, "n garden night");
-    EXPECT_EQ(Ids(View->model().games), QStringList({"night-garden"}));
+    EXPECT_EQ(GameIds(View->model().games), QStringList({"night-garden"}));
     Key(Qt::Key_Escape);
     EXPECT_EQ(View->model().query, "");
     EXPECT_EQ(View->model().overlay, OverlayNone);
