@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "audio_output.h"
+#include "console_frames.h"
 #include "display_link.h"
 #include "game_controllers.h"
 #include "host_state.h"
@@ -92,7 +93,7 @@ void VLTEmulatorView::initializeGL() {
 void VLTEmulatorView::renderFrame() {
     if (!running || (paused && !script)) return;
     bool leave = false;
-    std::array<uint32_t, 4> masks = gatherMasks(leave);
+    const host::PortMasks masks = gatherMasks(leave);
     if (leave) {
         gameEnded();
         return;
@@ -100,21 +101,23 @@ void VLTEmulatorView::renderFrame() {
     makeCurrent();
     const int frames = pacer.FramesToRun(platform::MonotonicSeconds());
     connectPorts();
-    for (int n = 0; n < frames && running; ++n) {
-        if (script) {
-            const auto actions = script->Run(frame);
-            masks[0] |= script->Held();
-            // The view's framebuffer holds the picture presented last.
-            for (const std::string& shot : actions.Shots)
-                presenter.SaveScreenshot(defaultFramebufferObject(), backingWidth(), backingHeight(),
-                                         QString::fromStdString(shot));
-            if (actions.Quit) QTimer::singleShot(0, this, [this] { gameEnded(); });
-            if (actions.Exit) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        Host().Latch.HandOver(masks);
-        retro_run();
-        ++frame;
-    }
+    const host::ConsoleFrameSteps steps{[this] { return running; },
+                                        [this](const host::TestScript::Actions& actions) {
+                                            // The view's framebuffer holds the picture presented last.
+                                            for (const std::string& shot : actions.Shots)
+                                                presenter.SaveScreenshot(defaultFramebufferObject(),
+                                                                         backingWidth(), backingHeight(),
+                                                                         QString::fromStdString(shot));
+                                            if (actions.Quit)
+                                                QTimer::singleShot(0, this, [this] { gameEnded(); });
+                                            if (actions.Exit)
+                                                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                                        },
+                                        [](const host::PortMasks& masks) {
+                                            Host().Latch.HandOver(masks);
+                                            retro_run();
+                                        }};
+    host::RunConsoleFrames(frames, masks, script ? &*script : nullptr, frame, steps);
     doneCurrent();
     update();
 }

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <cstdio>
+#include <filesystem>
 
+#include "command_line.h"
 #include "emulator_view.h"
 #include "game_controllers.h"
 #include "library.h"
@@ -18,21 +21,41 @@ QString ResourceFolder() {
     return QDir(installed).exists() ? installed : QStringLiteral(VELTRANO_SOURCE_RESOURCES);
 }
 
+std::vector<std::string> Arguments(int argc, char** argv) {
+    return {argv + (argc > 0), argv + argc};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    using veltrano::host::CommandLine;
+    // Help and version answer before Qt starts, since Qt needs a display to start at all.
+    const CommandLine early = veltrano::host::ParseCommandLine(Arguments(argc, argv));
+    if (early.What == CommandLine::Action::Help || early.What == CommandLine::Action::Version) {
+        std::fputs(early.Text.c_str(), stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setOrganizationName("Veltrano");
     QApplication::setApplicationName("Veltrano");
 
+    // Qt has now taken its own options out, so whatever option is left is unknown.
+    const CommandLine line = veltrano::host::ParseCommandLine(Arguments(argc, argv));
+    if (line.What == CommandLine::Action::Error) {
+        std::fputs(line.Text.c_str(), stderr);
+        return 2;
+    }
+    if (const std::string error = line.Rom.empty() ? "" : veltrano::host::CartridgeOpenError(line.Rom);
+        !error.empty()) {
+        std::fputs(error.c_str(), stderr);
+        return 1;
+    }
+
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
 
-    const QString saves = VLTLibrary::savesDir();
-    const QStringList arguments = application.arguments();
-    const VLTEmulatorView::Paths paths{arguments.size() > 1 ? QDir(arguments[1]).absolutePath().toStdString()
-                                                            : "",
-                                       ResourceFolder().toStdString(), saves.toStdString()};
+    const VLTEmulatorView::Paths paths{line.Rom.empty() ? "" : std::filesystem::absolute(line.Rom).string(),
+                                       ResourceFolder().toStdString(), VLTLibrary::savesDir().toStdString()};
 
     QMainWindow window;
     window.setWindowTitle("Veltrano");

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/wait.h>
 
 #include "temporary_folder.h"
 #include "v32asm/assembler.h"
@@ -59,6 +62,50 @@ class Veltrano : public ::testing::Test {
         return std::system(command.c_str());
     }
 };
+
+struct Outcome {
+    int Status;
+    std::string Output; // standard output and standard error together
+};
+
+// Runs the program without Xvfb: these answers must come before any window could open.
+Outcome RunWithoutWindow(const std::string& environment, const std::string& arguments) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " +
+                                environment + " timeout 30 " + VELTRANO_PROGRAM + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    Outcome outcome{-1, ""};
+    std::array<char, 4096> block;
+    for (size_t n; (n = std::fread(block.data(), 1, block.size(), pipe)) > 0;)
+        outcome.Output.append(block.data(), n);
+    const int status = ::pclose(pipe);
+    if (WIFEXITED(status)) outcome.Status = WEXITSTATUS(status);
+    return outcome;
+}
+
+TEST(VeltranoCommandLine, AnswersBeforeAnyWindowOpens) {
+    TemporaryFolder folder;
+    const std::string missing = folder.File("missing.v32");
+    struct Case {
+        std::string Environment, Arguments;
+        int Status;
+        std::string Output;
+    };
+    // Help and version need no display at all; Qt's options are taken out before the rest is read,
+    // which takes Qt started, here on its offscreen platform.
+    const Case cases[] = {
+        {"QT_QPA_PLATFORM=xcb", "--help", 0, "Usage: veltrano [options] [cartridge]\n"},
+        {"QT_QPA_PLATFORM=xcb", "--version", 0, "veltrano 0."},
+        {"QT_QPA_PLATFORM=offscreen", "-qwindowgeometry 800x800 '" + missing + "'", 1,
+         "veltrano: cannot open " + missing + ": No such file or directory\n"},
+        {"QT_QPA_PLATFORM=offscreen", "'" + folder.Path().string() + "'", 1, ": Is a directory\n"},
+        {"QT_QPA_PLATFORM=offscreen", "--fullscreen", 2, "veltrano: unknown option '--fullscreen'\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = RunWithoutWindow(c.Environment, c.Arguments);
+        EXPECT_EQ(outcome.Status, c.Status) << c.Arguments << "\n" << outcome.Output;
+        EXPECT_NE(outcome.Output.find(c.Output), std::string::npos) << c.Arguments << "\n" << outcome.Output;
+    }
+}
 
 bool IsColor(QRgb pixel, int red, int green, int blue) {
     return std::abs(qRed(pixel) - red) < 8 && std::abs(qGreen(pixel) - green) < 8 &&
