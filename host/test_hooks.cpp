@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <array>
+#include <cmath>
 
 namespace veltrano::host {
 
@@ -33,7 +34,7 @@ std::vector<ScriptedStep> ParseNavScript(const QString& script, double delay) {
         if (item.startsWith('+')) {
             bool ok = false;
             const double wait = item.mid(1).toDouble(&ok);
-            if (ok) t += wait;
+            if (ok && std::isfinite(wait)) t += wait;
         } else if (item.startsWith("t:")) {
             steps.push_back({t, std::nullopt, item.mid(2)});
         } else {

@@ -41,8 +41,9 @@ class VLTAccountView : public QWidget, public VLTScreen {
     int buttonAt(QPointF viewPoint) const;
     qreal buttonsY() const;
 
-    VLTAccountForm form;
+    // Before the form, which reports its first state while it is being made.
     std::array<QLineEdit*, 3> inputs{};
+    VLTAccountForm form;
     std::vector<QRectF> fieldRects;
     std::vector<QRectF> buttonRects;
 };

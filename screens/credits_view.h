@@ -11,7 +11,7 @@
 class VLTCreditsView : public QWidget, public VLTScreen {
   public:
     explicit VLTCreditsView(QWidget* parent = nullptr);
-    VLTCreditsView(QList<VLTCreditsSection> sections, QWidget* parent = nullptr);
+    explicit VLTCreditsView(QList<VLTCreditsSection> sections, QWidget* parent = nullptr);
 
     void handleNav(VLTNav nav) override;
     // Scrolls by `delta` canvas units, kept between the top and the end of the page.
