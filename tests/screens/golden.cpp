@@ -29,10 +29,17 @@ testing::AssertionResult MatchesGolden(const QImage& picture, const QString& nam
         picture.save(golden);
         return testing::AssertionSuccess() << "rewrote " << golden.toStdString();
     }
-    const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
+    const QImage expected(golden);
     if (expected.isNull()) return testing::AssertionFailure() << "no golden picture " << golden.toStdString();
+    return SamePicture(picture, expected, name);
+}
+
+testing::AssertionResult SamePicture(const QImage& actualPicture, const QImage& expectedPicture,
+                                     const QString& name) {
+    const QImage picture = actualPicture.convertToFormat(QImage::Format_RGB32);
+    const QImage expected = expectedPicture.convertToFormat(QImage::Format_RGB32);
     if (expected.size() != picture.size())
-        return testing::AssertionFailure() << name.toStdString() << ": size differs from the golden picture";
+        return testing::AssertionFailure() << name.toStdString() << ": the sizes differ";
 
     QImage difference(picture.size(), QImage::Format_RGB32);
     difference.fill(Qt::black);

@@ -17,5 +17,7 @@ namespace screens_test {
 QImage Render(QWidget& widget, QSize size = QSize(1024, 576));
 
 testing::AssertionResult MatchesGolden(const QImage& picture, const QString& name);
+// The same comparison between two pictures; `name` names the files written on failure.
+testing::AssertionResult SamePicture(const QImage& picture, const QImage& expected, const QString& name);
 
 } // namespace screens_test
