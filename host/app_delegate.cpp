@@ -5,11 +5,14 @@
 #include <QFileInfo>
 
 #include "account_view.h"
+#include "cards.h"
 #include "credits_view.h"
 #include "emulator_view.h"
 #include "game_controllers.h"
 #include "library.h"
 #include "monotonic_clock.h"
+#include "phone_pad.h"
+#include "social.h"
 
 namespace {
 constexpr const char* TitleSeparator = "  ·  ";
@@ -29,7 +32,7 @@ void VLTAppDelegate::launch() {
     // Closing the window quits; quitting ends a running game first, so its memory card is written.
     QApplication::setQuitOnLastWindowClosed(true);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (game) game->stop();
+        if (playing()) stopGame();
     });
     catalog = setup.makeCatalog();
     showCatalog();
@@ -48,7 +51,7 @@ void VLTAppDelegate::launch() {
     if (!scripted) {
         connect(&padTimer, &QTimer::timeout, this, &VLTAppDelegate::pollPad);
         padTimer.start(1000 / 60);
-        setup.services.startIfPaired();
+        VLTPhonePad::startIfPaired();
     }
     runTestHooks();
 }
@@ -80,18 +83,17 @@ void VLTAppDelegate::showCredits() {
 }
 
 void VLTAppDelegate::showAccount() {
-    // Without an account service (a build without the online services) there is nothing to show.
-    if (!playing() && VLTAccountServices() != nullptr) setScreen(new VLTAccountView());
+    if (!playing()) setScreen(new VLTAccountView(account));
 }
 
 void VLTAppDelegate::showPhonePad() {
-    setup.services.showPairing(mainWindow.get());
+    VLTPhonePad::showPairing(mainWindow.get());
 }
 
 void VLTAppDelegate::playGame(const VLTGame& game) {
     if (playing() || starting) return;
     starting = true;
-    setup.services.syncBefore(game, [this, game] {
+    VLTCards::syncBefore(game, [this, game] {
         starting = false;
         startGame(game);
     });
@@ -120,23 +122,27 @@ void VLTAppDelegate::openGame(const QString& title, const QString& rom, const QS
 
 void VLTAppDelegate::gameEnded() {
     if (!playing()) return;
-    VLTEmulatorView* ended = game;
-    ended->stop();
+    stopGame();
     game = nullptr;
     mainWindow->setWindowTitle("Veltrano");
     showCatalog();
     if (played) {
         const VLTGame finished = *std::exchange(played, std::nullopt);
-        setup.services.syncAfter(finished, [this] {
+        VLTCards::syncAfter(finished, [this] {
             if (auto* screen = dynamic_cast<VLTCatalogScreen*>(catalog)) screen->refresh();
         });
     }
     navigator.gameEnded();
 }
 
+void VLTAppDelegate::stopGame() {
+    failed = failed || game->startFailed();
+    game->stop();
+}
+
 uint32_t VLTAppDelegate::padNavBits() {
     controllers.Update();
-    uint32_t bits = veltrano::host::NavBitsOfPhones(setup.services.phoneButtons());
+    uint32_t bits = veltrano::host::NavBitsOfPhones(VLTPhonePad::buttons());
     for (const veltrano::platform::ControllerState& controller : controllers.Controllers())
         if (controller.FullProfile)
             bits |= veltrano::host::NavBitsOfController(controller.Buttons, controller.Leave);
@@ -150,13 +156,13 @@ void VLTAppDelegate::pollPad() {
         navigator.poll(padNavBits(), veltrano::platform::MonotonicSeconds(), sheet);
     if (!nav) return;
     if (sheet) {
-        if (!setup.services.pairingNav(*nav)) setup.services.webSheetNav(*nav);
+        if (!VLTPhonePad::pairingNav(*nav)) VLTSocial::webSheetNav(*nav);
     } else if (auto* screen = dynamic_cast<VLTScreen*>(mainWindow->centralWidget())) {
         screen->handleNav(*nav);
     }
 }
 
 void VLTAppDelegate::scriptedNav(VLTNav nav) {
-    if (setup.services.pairingNav(nav)) return;
+    if (VLTPhonePad::pairingNav(nav)) return;
     if (auto* screen = dynamic_cast<VLTScreen*>(mainWindow->centralWidget())) screen->handleNav(nav);
 }

@@ -13,8 +13,8 @@
 #include "game.h"
 #include "main_window.h"
 #include "navigation.h"
+#include "online_account.h"
 #include "pad_navigation.h"
-#include "shell_services.h"
 
 class VLTEmulatorView;
 
@@ -33,7 +33,6 @@ class VLTCatalogScreen : public VLTScreen {
 class VLTAppDelegate : public QObject, public VLTShell {
   public:
     struct Setup {
-        VLTShellServices services;
         // Makes the catalog screen: a widget that is also a VLTCatalogScreen.
         std::function<QWidget*()> makeCatalog;
         QString resourceFolder; // the BIOS system folder the game view hands the core
@@ -58,9 +57,13 @@ class VLTAppDelegate : public QObject, public VLTShell {
 
     void setScreen(QWidget* view);
     bool playing() const;
+    // A game of this run could not start (its OpenGL or its cartridge): the program ends with status 1.
+    bool gameFailed() const { return failed; }
 
   private:
     void startGame(const VLTGame& game);
+    // Stops the running game, noting whether it had failed to start.
+    void stopGame();
     void openGame(const QString& title, const QString& rom, const QString& saves);
     void pollPad();
     uint32_t padNavBits();
@@ -70,11 +73,13 @@ class VLTAppDelegate : public QObject, public VLTShell {
 
     veltrano::platform::GameControllers& controllers;
     Setup setup;
+    VLTOnlineAccount account;
     std::unique_ptr<VLTMainWindow> mainWindow;
     QWidget* catalog = nullptr;
     QPointer<VLTEmulatorView> game;
     std::optional<VLTGame> played;
     bool starting = false;
+    bool failed = false;
     QTimer padTimer;
     veltrano::host::PadNavigator navigator;
 };

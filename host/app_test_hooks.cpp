@@ -6,6 +6,8 @@
 
 #include "app_delegate.h"
 #include "library.h"
+#include "phone_pad.h"
+#include "social.h"
 #include "test_hooks.h"
 #include "window_shot.h"
 
@@ -45,13 +47,13 @@ void VLTAppDelegate::runTestHooks() {
     } else if (screen == "account") {
         showAccount();
     } else if (screen == "pairing") {
-        setup.services.showPairing(mainWindow.get());
+        VLTPhonePad::showPairing(mainWindow.get());
     } else if (screen == "website") {
         const QList<VLTGame> games = CachedGames();
         const std::optional<QString> wanted = Environment("VELTRANO_GAME");
         for (const VLTGame& game : games) {
             if (!wanted || game.gameId == *wanted) {
-                setup.services.showPage(game, mainWindow.get());
+                VLTSocial::showPage(game, mainWindow.get());
                 break;
             }
         }

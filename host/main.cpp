@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
 
-    VLTAppDelegate shell(controllers, {.services = {},
-                                       .makeCatalog = [] { return new VLTCreditsView(); },
+    VLTAppDelegate shell(controllers, {.makeCatalog = [] { return new VLTCreditsView(); },
                                        .resourceFolder = veltrano::platform::ResourceFolder()});
     shell.launch();
     if (!line.Rom.empty()) shell.playFile(QString::fromStdString(line.Rom));
-    return application.exec();
+    const int status = application.exec();
+    return status == 0 && shell.gameFailed() ? 1 : status;
 }

@@ -73,7 +73,11 @@ void VLTMainWindow::placeWindow() {
 }
 
 void VLTMainWindow::resizeContent(QSize size) {
-    resize(size + QSize(0, menuBar()->sizeHint().height()));
+    const QSize frame = size + QSize(0, menuBar()->sizeHint().height());
+    // The minimum holds for the player's resizing; a size asked for by the program (a test's
+    // smaller window) wins over it.
+    setMinimumSize(minimumSize().boundedTo(frame));
+    resize(frame);
 }
 
 QWidget* VLTMainWindow::sheet() const {

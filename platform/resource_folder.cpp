@@ -6,16 +6,8 @@
 namespace veltrano::platform {
 
 QString ResourceFolder() {
-    // Without an application object (unit tests) there is no program folder to start from.
-    if (QCoreApplication::instance() != nullptr) {
-        const QString installed = QCoreApplication::applicationDirPath() + "/../share/veltrano";
-        if (QDir(installed).exists()) return QDir(installed).canonicalPath();
-    }
-    return QStringLiteral(VELTRANO_SOURCE_RESOURCES);
-}
-
-QString ResourcePath(const QString& name) {
-    return ResourceFolder() + "/" + name;
+    const QString installed = QCoreApplication::applicationDirPath() + "/../share/veltrano";
+    return QDir(installed).exists() ? installed : QStringLiteral(VELTRANO_SOURCE_RESOURCES);
 }
 
 } // namespace veltrano::platform

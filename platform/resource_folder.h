@@ -1,6 +1,5 @@
-// The application's resource folder (logo, credits texts, licences, phone page): the installed
-// data folder <prefix>/share/veltrano beside the program's <prefix>/bin, or the source tree's
-// resources/ when the program runs from a build folder.
+// The application's data files (BIOS sources' output, the phone page, texts): installed beside
+// the program in ../share/veltrano, or the source tree's resources when run from a build.
 #pragma once
 
 #include <QString>
@@ -8,7 +7,5 @@
 namespace veltrano::platform {
 
 QString ResourceFolder();
-// A file in the resource folder.
-QString ResourcePath(const QString& name);
 
 } // namespace veltrano::platform

@@ -22,7 +22,3 @@ class VLTAccountService {
     // Deletes the account on the server; the caller signs out on success.
     virtual void deleteAccount(Done done) = 0;
 };
-
-// The service the screens use; null until the application sets one.
-VLTAccountService* VLTAccountServices();
-void VLTSetAccountServices(VLTAccountService* service);

@@ -16,18 +16,14 @@ namespace {
 
 constexpr qreal Left = 72;
 
-VLTAccountService& serviceOrDefault(VLTAccountService* service) {
-    return service != nullptr ? *service : *VLTAccountServices();
+void leave() {
+    if (VLTApp() != nullptr) VLTApp()->showCatalog();
 }
 
 } // namespace
 
-VLTAccountView::VLTAccountView(QWidget* parent, VLTAccountService* service)
-    : QWidget(parent),
-      form(serviceOrDefault(service), {[this] { formChanged(); }, [this] { confirmDelete(); },
-                                       [] {
-                                           if (VLTApp() != nullptr) VLTApp()->showCatalog();
-                                       }}) {
+VLTAccountView::VLTAccountView(VLTAccountService& service, QWidget* parent)
+    : QWidget(parent), form(service, {[this] { formChanged(); }, [this] { confirmDelete(); }, leave}) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     for (int field = 0; field < 3; ++field) {

@@ -16,8 +16,7 @@ class QLineEdit;
 
 class VLTAccountView : public QWidget, public VLTScreen {
   public:
-    // Uses the application's account service (VLTAccountServices()) unless given one.
-    explicit VLTAccountView(QWidget* parent = nullptr, VLTAccountService* service = nullptr);
+    explicit VLTAccountView(VLTAccountService& service, QWidget* parent = nullptr);
 
     void handleNav(VLTNav nav) override;
     const VLTAccountForm& state() const { return form; }

@@ -18,7 +18,7 @@ void Type(VLTAccountView& view, Field field, const QString& text) {
 TEST(AccountView, GoldenModes) {
     FakeAccount account;
     {
-        VLTAccountView view(nullptr, &account);
+        VLTAccountView view(account);
         Type(view, Field::Email, "ann@example.com");
         view.handleNav(VLTNavDown);
         view.handleNav(VLTNavSelect); // no password yet
@@ -29,7 +29,7 @@ TEST(AccountView, GoldenModes) {
         EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-creating"));
     }
     {
-        VLTAccountView view(nullptr, &account);
+        VLTAccountView view(account);
         Type(view, Field::Email, "ann@example.com");
         Type(view, Field::Password, "secret");
         view.handleNav(VLTNavSelect); // to the password
@@ -42,7 +42,7 @@ TEST(AccountView, GoldenModes) {
 
 TEST(AccountView, InputsFollowTheFormAndTheCanvas) {
     FakeAccount account;
-    VLTAccountView view(nullptr, &account);
+    VLTAccountView view(account);
     view.resize(1280, 720);
     view.show();
     EXPECT_TRUE(view.input(Field::Email)->isVisibleTo(&view));
