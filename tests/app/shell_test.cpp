@@ -45,6 +45,19 @@ TEST_F(Shell, ScreenHookOpensTheCreditsAndTheShotIsTheWindowContent) {
               QSize(800, 450));
 }
 
+TEST_F(Shell, AccountScreenShowsTheAccountFilesMode) {
+    const std::string hooks =
+        "VELTRANO_SCREEN=account VELTRANO_DELAY=2 VELTRANO_WINDOW=1024x576 VELTRANO_ACCOUNT='" +
+        Folder.File("account.json") + "'";
+    EXPECT_TRUE(
+        screens_test::SamePicture(Shot(hooks), Golden("account-signed-out"), "app-account-signed-out"));
+    WriteFile(Folder.File("account.json"),
+              R"({"profile":{"name":"Ann Example","email":"ann@example.com"},"expires_at":0})");
+    // Scripted navigation reaches the screen's form: right moves to Delete account.
+    EXPECT_TRUE(screens_test::SamePicture(Shot(hooks + " VELTRANO_NAV=right"),
+                                          Golden("account-signed-in-delete"), "app-account-signed-in"));
+}
+
 TEST_F(Shell, ScriptedNavigationReachesTheScreen) {
     // Two steps down scroll the page by 2 × 140 units; "jump" is ignored.
     const QImage scrolled = Shot("VELTRANO_SCREEN=credits VELTRANO_DELAY=2 VELTRANO_WINDOW=1024x576 "

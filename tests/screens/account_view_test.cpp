@@ -19,6 +19,17 @@ TEST(AccountView, GoldenModes) {
     FakeAccount account;
     {
         VLTAccountView view(account);
+        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-out"));
+    }
+    {
+        account.signedInAs = QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.com"}};
+        VLTAccountView view(account);
+        view.handleNav(VLTNavRight);
+        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-in-delete"));
+        account.signedInAs.reset();
+    }
+    {
+        VLTAccountView view(account);
         Type(view, Field::Email, "ann@example.com");
         view.handleNav(VLTNavDown);
         view.handleNav(VLTNavSelect); // no password yet
