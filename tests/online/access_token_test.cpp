@@ -99,11 +99,12 @@ TEST_F(AccessTokenTest, RenewalNeverUndoesASignOutOrAnotherSignIn) {
     SignIn("bob@example.org", "another horse");
     const QString bob = accountText();
     ExpiresIn(0);
-    hub.setFault("POST /oauth/token", {{"delay", 500}, {"times", 1}});
+    hub.setFault("POST /oauth/token", {{"delay", 3000}, {"times", 1}});
     token.reset();
     const int sent = Renewals();
     VLTAccount::accessToken([&](std::optional<QString> given) { token = given; });
-    // Carol signs in while the provider is still working on the renewal.
+    // Carol signs in while the provider is still working on the renewal (her sign-up and sign-in
+    // take the hub's password hashing twice, well under the renewal's delay).
     ASSERT_TRUE(testing_support::RunEventsUntil([&] { return Renewals() > sent; }));
     SignIn("carol@example.org", "third horse");
     const QString carol = accountText();
