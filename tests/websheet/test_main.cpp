@@ -6,6 +6,14 @@
 #include <unistd.h>
 #include <vector>
 
+// Chromium inside Qt WebEngine frees some of its own objects with a mismatched size, and it and
+// the OpenGL driver it loads and unloads keep allocations to the end of the process (some from a
+// module already gone, so they cannot be suppressed by name); the sanitizers would report them as
+// ours. Out-of-bounds, use-after-free and undefined-behaviour checks stay on.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0:detect_leaks=0";
+}
+
 int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i)
