@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "account.h"
+#include "logged_warnings.h"
 #include "online_fixture.h"
 #include "online_settings.h"
 
@@ -44,6 +45,13 @@ TEST_F(AccountTest, SignInStoresTheAccountPrivately) {
     const auto token = hub.requests().last().toObject();
     EXPECT_EQ(token.value("path"), "/oauth/token");
     EXPECT_EQ(token.value("headers").toObject().value("content-type"), "application/x-www-form-urlencoded");
+
+    // Without a keyring the tokens are in the file, and the program says so once, without them.
+    EXPECT_EQ(SignInAs("ada@example.org", " pass+word &=%"), std::nullopt);
+    const QStringList unencrypted = LoggedWarnings().filter("unencrypted");
+    EXPECT_EQ(unencrypted.size(), 1);
+    for (const char* key : {"access_token", "refresh_token", "id_token"})
+        EXPECT_FALSE(unencrypted.join('\n').contains(VLTAccount::stored()->value(key).toString())) << key;
 
     VLTAccount::signOut();
     EXPECT_FALSE(VLTAccount::profile());
