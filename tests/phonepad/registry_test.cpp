@@ -26,7 +26,11 @@ class Registry : public testing::Test {
         setenv("XDG_CONFIG_HOME", Config->Path().c_str(), 1);
         setenv("VELTRANO_NO_RELAY", "1", 1);
     }
-    static void TearDownTestSuite() { Config.reset(); }
+    static void TearDownTestSuite() {
+        unsetenv("VELTRANO_NO_RELAY");
+        unsetenv("XDG_CONFIG_HOME");
+        Config.reset();
+    }
     static QSettings Settings() { return QSettings("Veltrano", "Veltrano"); }
     static inline std::unique_ptr<TemporaryFolder> Config;
 };
