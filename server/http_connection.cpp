@@ -63,9 +63,10 @@ bool HttpConnection::readHead() {
         return false;
     }
     if (Request.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
-        Handler.takeWebSocket(Request, Socket)) {
+        Handler.wantsWebSocket(Request)) {
+        // Let go first: the WebSocket server may read the socket at once.
         disconnect(Socket, nullptr, this, nullptr);
-        Socket = nullptr;
+        Handler.takeWebSocket(Request, std::exchange(Socket, nullptr));
         deleteLater();
         return false;
     }
@@ -79,7 +80,8 @@ bool HttpConnection::readHead() {
         refuse(400);
         return false;
     }
-    KeepAlive = Request.keepAlive();
+    // An upgrade that was not taken leaves the client with nothing more to say on this connection.
+    KeepAlive = Request.keepAlive() && !Request.hasHeader("upgrade");
     BodyRemaining = length;
     if (length > Handler.bodyLimit(Request)) {
         // Closing on a client that is still sending would reset the connection and lose the

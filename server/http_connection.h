@@ -19,9 +19,10 @@ class RequestHandler {
     virtual ~RequestHandler() = default;
     // The largest body accepted for this request (its head is known).
     virtual qint64 bodyLimit(const HttpRequest& request) const = 0;
-    // Offered every request that asks for a WebSocket upgrade, before its head is consumed; true
-    // when the handler took the socket (it then owns it).
-    virtual bool takeWebSocket(const HttpRequest& request, QTcpSocket* socket) = 0;
+    // Asked of every request that wants a WebSocket upgrade, before its head is consumed; when
+    // true, the connection lets go of the socket and hands it to takeWebSocket().
+    virtual bool wantsWebSocket(const HttpRequest& request) = 0;
+    virtual void takeWebSocket(const HttpRequest& request, QTcpSocket* socket) = 0;
     virtual void handle(HttpRequest request, Reply reply) = 0;
 };
 

@@ -55,6 +55,7 @@ bool Relay::wants(const HttpRequest& request) {
 }
 
 void Relay::accept(QTcpSocket* socket) {
+    socket->setParent(this); // away from the HTTP connection, which ends here
     Server.handleConnection(socket);
     // The handshake is already waiting in the socket: no new data will announce it.
     QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
