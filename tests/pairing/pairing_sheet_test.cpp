@@ -167,6 +167,13 @@ TEST_F(PairingSheet, FollowsPhonesAndDisconnectsThePortOfItsRow) {
     EXPECT_EQ(VisibleButtons(*sheet), QStringList({"Close"}));
 }
 
+TEST_F(PairingSheet, GoesWithItsWindow) {
+    auto owner = std::make_unique<QWidget>();
+    VLTPairSheet::Open(owner.get(), SheetSetup(ports, Address));
+    owner.reset();
+    EXPECT_EQ(VLTPairSheet::Current(), nullptr) << "no sheet left to hand pad commands to";
+}
+
 // The code a phone's camera sees: a picture of the open sheet decodes to the page address,
 // key included.
 TEST_F(PairingSheet, ItsQrCodeReadsAsThePageAddress) {
