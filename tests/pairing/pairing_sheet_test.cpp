@@ -2,7 +2,6 @@
 // the registry, the Disconnect buttons, and a QR code that a real decoder reads back from a
 // picture of the sheet.
 #include <QApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -11,7 +10,7 @@
 #include "pairing_sheet.h"
 #include "pairing_texts.h"
 #include "qr_code.h"
-#include "temporary_folder.h"
+#include "qr_reader.h"
 
 namespace {
 
@@ -54,16 +53,6 @@ template <typename Condition> bool RefreshUntil(Condition condition) {
         QThread::msleep(10);
     }
     return condition();
-}
-
-QString DecodeQr(const QImage& picture) {
-    testing_support::TemporaryFolder folder;
-    const QString file = QString::fromStdString((folder.Path() / "sheet.png").string());
-    picture.save(file);
-    QProcess zbar;
-    zbar.start("zbarimg", {"--raw", "-q", file});
-    zbar.waitForFinished(30000);
-    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
 class PairingSheet : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "pairing_sheet.h"
 #include "pairing_texts.h"
 #include "phone_pad.h"
+#include "qr_reader.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ TEST(ShowPairing, OpensOneSheetThatStartsTheServerOrSaysWhyItCannot) {
         EXPECT_TRUE(address->ends_with("/#" + VLTPhonePad::PairingKey()));
         EXPECT_TRUE(sheet->showsIntro());
         EXPECT_EQ(sheet->instructions(), VLTPairingTexts::Instructions(QString::fromStdString(*address)));
+        EXPECT_TRUE(VLTPhonePad::pairingNav(VLTNavSelect));
+        EXPECT_EQ(DecodeQr(sheet->grab().toImage()).toStdString(), *address);
     } else {
         EXPECT_EQ(
             sheet->instructions(),

@@ -12,8 +12,8 @@ constexpr int ChannelTolerance = 16;
 constexpr double PixelShare = 0.005;
 
 int ChannelDistance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
-                     std::abs(qAlpha(a) - qAlpha(b))});
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
 }
 
 } // namespace
@@ -29,12 +29,12 @@ testing::AssertionResult MatchesGolden(const QImage& drawn, const QString& name)
     }
     const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_ARGB32);
     if (golden.isNull())
-        return testing::AssertionFailure() << "no golden picture " << goldenPath.toStdString()
-                                           << " (VELTRANO_REBASELINE=1 writes it)";
+        return testing::AssertionFailure()
+               << "no golden picture " << goldenPath.toStdString() << " (VELTRANO_REBASELINE=1 writes it)";
     if (golden.size() != picture.size())
-        return testing::AssertionFailure() << name.toStdString() << ": drawn " << picture.width() << "x"
-                                           << picture.height() << ", golden " << golden.width() << "x"
-                                           << golden.height();
+        return testing::AssertionFailure()
+               << name.toStdString() << ": drawn " << picture.width() << "x" << picture.height()
+               << ", golden " << golden.width() << "x" << golden.height();
     QImage difference(picture.size(), QImage::Format_ARGB32);
     difference.fill(Qt::black);
     qint64 off = 0;
@@ -54,16 +54,16 @@ testing::AssertionResult MatchesGolden(const QImage& drawn, const QString& name)
         }
     }
     const double share = double(off) / (double(picture.width()) * picture.height());
-    if (share <= PixelShare)
-        return testing::AssertionSuccess();
+    if (share <= PixelShare) return testing::AssertionSuccess();
     const QString folder = QDir::tempPath() + "/veltrano-golden";
     QDir().mkpath(folder);
     picture.save(folder + "/" + name + "-drawn.png");
     difference.save(folder + "/" + name + "-difference.png");
-    return testing::AssertionFailure() << name.toStdString() << ": " << off << " pixels (" << share * 100
-                                       << " %) differ by more than " << ChannelTolerance << ", within x " << where.left()
-                                       << ".." << where.right() << ", y " << where.top() << ".." << where.bottom()
-                                       << "; drawn and difference pictures in " << folder.toStdString();
+    return testing::AssertionFailure()
+           << name.toStdString() << ": " << off << " pixels (" << share * 100 << " %) differ by more than "
+           << ChannelTolerance << ", within x " << where.left() << ".." << where.right() << ", y "
+           << where.top() << ".." << where.bottom() << "; drawn and difference pictures in "
+           << folder.toStdString();
 }
 
 } // namespace testing_support

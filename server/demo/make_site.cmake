@@ -1,0 +1,23 @@
+# Builds the demo site: cmake -DGAMES=<games.json> -DROMS=<cartridge folder> -DSITE=<site> -P make_site.cmake
+# Every game of games.json gets its cartridge copied to games/<id>.v32 and its size and digest
+# computed here, so the catalog always describes the cartridges this build made.
+file(READ ${GAMES} source)
+file(MAKE_DIRECTORY ${SITE}/games)
+string(JSON count LENGTH "${source}" games)
+math(EXPR last "${count} - 1")
+set(catalog "{\"games\": []}")
+foreach(index RANGE ${last})
+  string(JSON game GET "${source}" games ${index})
+  string(JSON id GET "${game}" id)
+  set(rom ${ROMS}/${id}.v32)
+  file(COPY_FILE ${rom} ${SITE}/games/${id}.v32 ONLY_IF_DIFFERENT)
+  file(SIZE ${rom} size)
+  file(SHA256 ${rom} digest)
+  string(JSON game REMOVE "${game}" package)
+  string(JSON game SET "${game}" rom "\"games/${id}.v32\"")
+  string(JSON game SET "${game}" size "${size}")
+  string(JSON game SET "${game}" sha256 "\"${digest}\"")
+  string(JSON catalog SET "${catalog}" games ${index} "${game}")
+endforeach()
+file(WRITE ${SITE}/catalog.json.new "${catalog}\n")
+file(RENAME ${SITE}/catalog.json.new ${SITE}/catalog.json)
