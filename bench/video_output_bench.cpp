@@ -1,8 +1,17 @@
 // A draw-heavy frame on Mesa's software rasteriser: a clear and thousands of 16 x 16 sprites
 // through the renderer's queue, finished on the CPU before the clock stops. The second
 // argument tints every n-th sprite differently, so each tint change flushes a short batch.
+//
+// Beside each frame, on the same context, the floor: the same quads (the clear as one more
+// full-screen quad) uploaded with one call and drawn with one call, with the state the renderer
+// set at the frame's start. x_floor is the renderer's time over the floor's.
+// The floor calls OpenGL directly, through the library's own entry points.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "egl_context.h"
@@ -29,6 +38,49 @@ GPUQuad Sprite(int k) {
              {x + 16, y + 16, u + Span, v + Span}}};
 }
 
+// The floor's buffers, filled once: the frame's quads and their indices.
+class OneDrawCall {
+  public:
+    explicit OneDrawCall(const std::vector<GPUQuad>& quads) : Quads(quads) {
+        std::vector<uint16_t> indices;
+        for (size_t quad = 0; quad < quads.size(); ++quad)
+            for (int corner : {0, 1, 2, 1, 2, 3})
+                indices.push_back(static_cast<uint16_t>(4 * quad + static_cast<size_t>(corner)));
+        IndexCount = static_cast<GLsizei>(indices.size());
+        glGenBuffers(1, &VertexBuffer);
+        glGenBuffers(1, &IndexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    ~OneDrawCall() {
+        glDeleteBuffers(1, &VertexBuffer);
+        glDeleteBuffers(1, &IndexBuffer);
+    }
+    OneDrawCall(const OneDrawCall&) = delete;
+    OneDrawCall& operator=(const OneDrawCall&) = delete;
+
+    // With the renderer's program, texture and blending in place (after its BeginFrame). The
+    // renderer's next BeginFrame binds its own buffers again.
+    void Draw() const {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        const auto location =
+            static_cast<GLuint>(glGetAttribLocation(static_cast<GLuint>(program), "VertexInfo"));
+        glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Quads.size() * sizeof(GPUQuad)), Quads.data(),
+                     GL_STREAM_DRAW);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
+        glDrawElements(GL_TRIANGLES, IndexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+
+  private:
+    const std::vector<GPUQuad>& Quads;
+    GLuint VertexBuffer = 0, IndexBuffer = 0;
+    GLsizei IndexCount = 0;
+};
+
 void BM_VideoOutputFrameOfSprites(benchmark::State& state) {
     const int sprites = static_cast<int>(state.range(0));
     const int tintEvery = static_cast<int>(state.range(1));
@@ -44,7 +96,14 @@ void BM_VideoOutputFrameOfSprites(benchmark::State& state) {
     video.LoadTexture(0, texture.data());
     video.SelectTexture(0);
 
+    std::vector<GPUQuad> floorQuads{{{{0, 0, 0, 0}, {640, 0, 1, 0}, {0, 360, 0, 1}, {640, 360, 1, 1}}}};
+    for (int k = 0; k < sprites; ++k)
+        floorQuads.push_back(Sprite(k));
+    const OneDrawCall floor(floorQuads);
+    std::chrono::duration<double> floorTime{}, rendererTime{};
+
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         video.BeginFrame();
         video.ClearScreen({0, 0, 0, 255});
         for (int k = 0; k < sprites; ++k) {
@@ -55,9 +114,20 @@ void BM_VideoOutputFrameOfSprites(benchmark::State& state) {
         }
         video.RenderQuadQueue();
         context.Finish();
+        rendererTime += std::chrono::steady_clock::now() - start;
+
+        state.PauseTiming();
+        const auto floorStart = std::chrono::steady_clock::now();
+        video.BeginFrame();
+        floor.Draw();
+        context.Finish();
+        floorTime += std::chrono::steady_clock::now() - floorStart;
+        state.ResumeTiming();
     }
     state.counters["sprites/s"] =
         benchmark::Counter(static_cast<double>(sprites), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["floor_ms"] = 1000 * floorTime.count() / static_cast<double>(state.iterations());
+    state.counters["x_floor"] = rendererTime / floorTime;
     video.Destroy();
     veltrano::core::SetLogFunction(nullptr);
 }

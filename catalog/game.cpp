@@ -1,14 +1,14 @@
 #include "game.h"
 
 #include <QRegularExpression>
-#include <cstdio>
+#include <charconv>
 
 #include "json_values.h"
 
 namespace {
 
 // Fills the entry from one record in the documented field order; acceptance is decided after.
-VLTGame GameFromRecord(const simdjson::dom::object& record, const QString& base) {
+VLTGame GameFromRecord(simdjson::ondemand::object& record, const QString& base) {
     VLTGame game;
     game.gameId = JsonText(record["id"]);
     game.title = JsonText(record["title"]);
@@ -22,7 +22,7 @@ VLTGame GameFromRecord(const simdjson::dom::object& record, const QString& base)
     game.sha256 = JsonText(record["sha256"]);
     if (QString kofi = JsonText(record["kofi"]); !kofi.isEmpty()) game.kofi = std::move(kofi);
     game.inputs = JsonStrings(record["input"]);
-    if (const JsonMember download = record["download"]; download.error() != simdjson::NO_SUCH_FIELD) {
+    if (JsonMember download = record["download"]; download.error() != simdjson::NO_SUCH_FIELD) {
         // A separate download: a package when its address ends in ".zip", else a bare cartridge.
         game.downloadUrl = base + JsonText(download);
         game.downloadSize = JsonInteger(record["download_size"]);
@@ -39,33 +39,36 @@ VLTGame GameFromRecord(const simdjson::dom::object& record, const QString& base)
 } // namespace
 
 std::optional<QList<VLTGame>> VLTGame::parse(const QByteArray& document, const QString& base) {
-    simdjson::dom::parser parser;
-    const std::optional<simdjson::dom::object> catalog = ParseJsonObject(parser, document);
-    if (!catalog) return std::nullopt;
-    simdjson::dom::array records;
-    if ((*catalog)["games"].get(records) != simdjson::SUCCESS) return std::nullopt;
-
     // Anchored on the whole text: a plain "$" would also accept an identifier ending in a line break.
     static const QRegularExpression identifier(QRegularExpression::anchoredPattern("[a-z0-9_-]+"));
     QList<VLTGame> accepted;
-    accepted.reserve(static_cast<qsizetype>(records.size()));
-    for (const simdjson::dom::element record : records) {
-        simdjson::dom::object fields;
-        if (record.get(fields) != simdjson::SUCCESS) continue;
-        VLTGame game = GameFromRecord(fields, base);
-        // Only the identifier and the digest's length are checked; a record failing either is
-        // dropped and the others still count.
-        if (game.sha256.size() == 64 && identifier.match(game.gameId).hasMatch()) accepted << std::move(game);
-    }
+    const bool read = ReadJsonObject(document, [&](simdjson::ondemand::object& catalog) {
+        simdjson::ondemand::array records;
+        if (catalog["games"].get_array().get(records) != simdjson::SUCCESS) return false;
+        for (auto record : records) {
+            simdjson::ondemand::object fields;
+            if (record.get_object().get(fields) != simdjson::SUCCESS) continue;
+            VLTGame game = GameFromRecord(fields, base);
+            // Only the identifier and the digest's length are checked; a record failing either is
+            // dropped and the others still count.
+            if (game.sha256.size() == 64 && identifier.match(game.gameId).hasMatch())
+                accepted << std::move(game);
+        }
+        return true;
+    });
+    if (!read) return std::nullopt;
     return accepted;
 }
+
 QString VLTGame::mb(qint64 bytes) {
-    // The C library's formatting, which rounds a half to even as printf does everywhere (Qt's own
-    // asprintf would round 10.5 up).
+    // to_chars rounds exactly as printf does (a half to even) but never reads the C locale, which
+    // Qt sets from the user's environment: printf would write "2,5 MB" under a German one.
     const double megabytes = static_cast<double>(bytes) / 1'000'000.0;
-    char text[64];
-    std::snprintf(text, sizeof text, bytes < 10'000'000 ? "%.1f MB" : "%.0f MB", megabytes);
-    return QString::fromLatin1(text);
+    char text[32];
+    const int decimals = bytes < 10'000'000 ? 1 : 0;
+    const auto written =
+        std::to_chars(text, text + sizeof text, megabytes, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(text, written.ptr - text) + " MB";
 }
 
 QString VLTGame::inputsText() const {

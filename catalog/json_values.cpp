@@ -6,7 +6,12 @@
 
 namespace {
 
-using simdjson::dom::element_type;
+using simdjson::SUCCESS;
+using simdjson::ondemand::json_type;
+using simdjson::ondemand::number_type;
+
+// The same depth a DOM parse allows; the check walks the document recursively.
+constexpr int MaxDepth = 1024;
 
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -21,7 +26,8 @@ qint64 IntegerPart(double number) {
     return static_cast<qint64>(number);
 }
 
-// The decimal number at the start of a text after leading blanks ("12abc" is 12, "abc" is 0).
+// The decimal number at the start of a text after leading blanks ("12abc" is 12, "abc" is 0),
+// held inside the 64-bit range.
 qint64 LeadingInteger(std::string_view text) {
     size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
@@ -38,64 +44,156 @@ qint64 LeadingInteger(std::string_view text) {
     return negative ? -value : value;
 }
 
-} // namespace
-
-std::optional<simdjson::dom::object> ParseJsonObject(simdjson::dom::parser& parser,
-                                                     const QByteArray& document) {
-    // simdjson reads a little past the end of its input; padded_string gives it room to.
-    const simdjson::padded_string padded(document.constData(), static_cast<size_t>(document.size()));
-    simdjson::dom::object object;
-    if (parser.parse(padded).get(object) != simdjson::SUCCESS) return std::nullopt;
-    return object;
+// A number's text exactly as the document wrote it.
+std::string_view RawNumber(simdjson::ondemand::value& value) {
+    const std::string_view raw = value.raw_json_token();
+    const size_t end = raw.find_first_of(" \t\r\n,]}");
+    return raw.substr(0, end);
 }
 
-std::optional<QString> JsonString(const JsonMember& member) {
+// JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view text) {
+    size_t at = 0;
+    const auto digits = [&] {
+        const size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at > start;
+    };
+    if (at < text.size() && text[at] == '-') ++at;
+    if (at < text.size() && text[at] == '0')
+        ++at;
+    else if (!digits())
+        return false;
+    if (at < text.size() && text[at] == '.' && (++at, !digits())) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (!digits()) return false;
+    }
+    return at == text.size();
+}
+
+// The On-Demand parser checks what it is asked to read; this asks for everything once, so that a
+// document with a fault anywhere is refused as a whole.
+bool IsValid(simdjson::ondemand::value value, int depth) {
+    json_type type;
+    if (depth > MaxDepth || value.type().get(type) != SUCCESS) return false;
+    switch (type) {
+    case json_type::object: {
+        simdjson::ondemand::object object;
+        if (value.get_object().get(object) != SUCCESS) return false;
+        for (auto field : object) {
+            std::string_view key;
+            if (field.error() != SUCCESS || field.unescaped_key().get(key) != SUCCESS ||
+                !IsValid(field.value(), depth + 1))
+                return false;
+        }
+        return true;
+    }
+    case json_type::array: {
+        simdjson::ondemand::array array;
+        if (value.get_array().get(array) != SUCCESS) return false;
+        for (auto element : array)
+            if (element.error() != SUCCESS || !IsValid(element.value_unsafe(), depth + 1)) return false;
+        return true;
+    }
+    case json_type::string: return value.get_string().error() == SUCCESS;
+    case json_type::number: return IsJsonNumber(RawNumber(value));
+    case json_type::boolean: return value.get_bool().error() == SUCCESS;
+    case json_type::null: return value.is_null();
+    }
+    return false;
+}
+
+bool IsValidObject(simdjson::ondemand::document& document) {
+    simdjson::ondemand::object top;
+    if (document.get_object().get(top) != SUCCESS) return false;
+    for (auto field : top) {
+        std::string_view key;
+        if (field.error() != SUCCESS || field.unescaped_key().get(key) != SUCCESS ||
+            !IsValid(field.value(), 1))
+            return false;
+    }
+    // Nothing may follow the object.
+    return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
+}
+
+} // namespace
+
+bool ReadJsonObject(const QByteArray& document,
+                    const std::function<bool(simdjson::ondemand::object&)>& read) {
+    // simdjson reads a little past the end of its input; padded_string gives it room to.
+    const simdjson::padded_string padded(document.constData(), static_cast<size_t>(document.size()));
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document parsed;
+    if (parser.iterate(padded).get(parsed) != SUCCESS || !IsValidObject(parsed)) return false;
+    parsed.rewind();
+    simdjson::ondemand::object top;
+    return parsed.get_object().get(top) == SUCCESS && read(top);
+}
+
+std::optional<QString> JsonString(JsonMember member) {
     std::string_view text;
-    if (member.get(text) != simdjson::SUCCESS) return std::nullopt;
+    if (member.get_string().get(text) != SUCCESS) return std::nullopt;
     return Utf8(text);
 }
 
-QString JsonText(const JsonMember& member) {
-    simdjson::dom::element value;
-    if (member.get(value) != simdjson::SUCCESS) return {};
-    switch (value.type()) {
-    case element_type::STRING: return Utf8(value.get_string().value_unsafe());
-    case element_type::INT64: return QString::number(value.get_int64().value_unsafe());
-    case element_type::UINT64: return QString::number(value.get_uint64().value_unsafe());
-    case element_type::DOUBLE: {
+QString JsonText(JsonMember member) {
+    simdjson::ondemand::value value;
+    json_type type;
+    if (member.get(value) != SUCCESS || value.type().get(type) != SUCCESS) return {};
+    if (type == json_type::string) {
+        std::string_view text;
+        return value.get_string().get(text) == SUCCESS ? Utf8(text) : QString();
+    }
+    if (type != json_type::number) return {};
+    number_type kind;
+    if (value.get_number_type().get(kind) != SUCCESS) return {};
+    if (kind == number_type::floating_point_number) {
+        double number;
         // Whole numbers print without a decimal point or exponent, as the document wrote them.
-        const double number = value.get_double().value_unsafe();
-        if (number == std::floor(number) && std::fabs(number) < 1e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+        if (value.get_double().get(number) == SUCCESS) {
+            if (number == std::floor(number) && std::fabs(number) < 1e15)
+                return QString::number(static_cast<qint64>(number));
+            return QString::number(number, 'g', QLocale::FloatingPointShortest);
+        }
+    } else if (int64_t integer; value.get_int64().get(integer) == SUCCESS) {
+        return QString::number(integer);
+    } else if (uint64_t large; value.get_uint64().get(large) == SUCCESS) {
+        return QString::number(large);
     }
-    default: return {};
-    }
+    // Beyond what 64 bits or a double hold: the digits as written.
+    return Utf8(RawNumber(value));
 }
 
-qint64 JsonInteger(const JsonMember& member) {
-    simdjson::dom::element value;
-    if (member.get(value) != simdjson::SUCCESS) return 0;
-    switch (value.type()) {
-    case element_type::INT64: return value.get_int64().value_unsafe();
-    case element_type::UINT64: {
-        const uint64_t number = value.get_uint64().value_unsafe();
-        return number > static_cast<uint64_t>(std::numeric_limits<qint64>::max())
-                   ? std::numeric_limits<qint64>::max()
-                   : static_cast<qint64>(number);
+qint64 JsonInteger(JsonMember member) {
+    simdjson::ondemand::value value;
+    json_type type;
+    if (member.get(value) != SUCCESS || value.type().get(type) != SUCCESS) return 0;
+    if (type == json_type::string) {
+        std::string_view text;
+        return value.get_string().get(text) == SUCCESS ? LeadingInteger(text) : 0;
     }
-    case element_type::DOUBLE: return IntegerPart(value.get_double().value_unsafe());
-    case element_type::STRING: return LeadingInteger(value.get_string().value_unsafe());
-    default: return 0;
-    }
+    if (type != json_type::number) return 0;
+    number_type kind;
+    if (value.get_number_type().get(kind) != SUCCESS) return 0;
+    if (int64_t integer;
+        kind != number_type::floating_point_number && value.get_int64().get(integer) == SUCCESS)
+        return integer;
+    if (double number;
+        kind == number_type::floating_point_number && value.get_double().get(number) == SUCCESS)
+        return IntegerPart(number);
+    // Too large in either direction for 64 bits (or for a double): the nearest end of the range.
+    return RawNumber(value).starts_with('-') ? std::numeric_limits<qint64>::min()
+                                             : std::numeric_limits<qint64>::max();
 }
 
-QStringList JsonStrings(const JsonMember& member, const QString& prefix) {
+QStringList JsonStrings(JsonMember member, const QString& prefix) {
     QStringList texts;
-    simdjson::dom::array members;
-    if (member.get(members) != simdjson::SUCCESS) return texts;
-    for (simdjson::dom::element value : members)
-        if (const std::optional<QString> text = JsonString(JsonMember(std::move(value))))
-            texts << prefix + *text;
+    simdjson::ondemand::array members;
+    if (member.get_array().get(members) != SUCCESS) return texts;
+    for (auto element : members)
+        if (const std::optional<QString> text = JsonString(element)) texts << prefix + *text;
     return texts;
 }

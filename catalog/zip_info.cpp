@@ -18,7 +18,7 @@ std::optional<QByteArray> ReadEntry(const QString& path, const QString& name, ui
 
 // Only names inside the package's artwork folder are read, and none with ".." anywhere, so the
 // metadata cannot point the reader at other entries.
-QImage Picture(const QString& path, const JsonMember& name) {
+QImage Picture(const QString& path, JsonMember name) {
     const std::optional<QString> text = JsonString(name);
     if (!text) return {};
     const QString& entry = *text;
@@ -33,23 +33,27 @@ std::optional<VLTZipInfo> VLTZipInfo::read(const QString& path) {
     if (!path.endsWith(".zip")) return std::nullopt;
     const std::optional<QByteArray> metadata = ReadEntry(path, "metadata.json", MetadataSizeLimit);
     if (!metadata) return std::nullopt;
-    simdjson::dom::parser parser;
-    const std::optional<simdjson::dom::object> document = ParseJsonObject(parser, *metadata);
-    if (!document) return std::nullopt;
-    const simdjson::dom::object& record = *document;
-
     VLTZipInfo info;
-    info.title = JsonText(record["title"]);
-    info.summary = JsonText(record["description"]);
-    info.author = JsonText(record["author"]);
-    info.version = JsonText(record["version"]);
-    info.releaseDate = JsonText(record["release_date"]);
-    info.license = JsonText(record["license"]);
-    info.genre = JsonText(record["genre"]);
-    if (QString kofi = JsonText(record["kofi"]); !kofi.isEmpty()) info.kofi = std::move(kofi);
+    const bool read = ReadJsonObject(*metadata, [&](simdjson::ondemand::object& record) {
+        info.title = JsonText(record["title"]);
+        info.summary = JsonText(record["description"]);
+        info.author = JsonText(record["author"]);
+        info.version = JsonText(record["version"]);
+        info.releaseDate = JsonText(record["release_date"]);
+        info.license = JsonText(record["license"]);
+        info.genre = JsonText(record["genre"]);
+        if (QString kofi = JsonText(record["kofi"]); !kofi.isEmpty()) info.kofi = std::move(kofi);
 
-    // Indexing gives an error for anything but a non-empty array.
-    info.image = Picture(path, record["screenshots"].at(0));
-    if (info.image.isNull()) info.image = Picture(path, record["cover"]);
+        // Only the first screenshot counts; anything but a non-empty array gives none.
+        simdjson::ondemand::array screenshots;
+        if (record["screenshots"].get_array().get(screenshots) == simdjson::SUCCESS)
+            for (auto first : screenshots) {
+                info.image = Picture(path, first);
+                break;
+            }
+        if (info.image.isNull()) info.image = Picture(path, record["cover"]);
+        return true;
+    });
+    if (!read) return std::nullopt;
     return info;
 }

@@ -74,9 +74,12 @@ void V32Console::RunNextFrame(bool soundOnly) {
 
     CPU.ForgetCodeWindow();
     try {
-        for (int cycle = 0; cycle < Constants::CyclesPerFrame; ++cycle) {
+        // The timer's cycle counter advances before each instruction. Nothing else changes it
+        // during a frame, so it is counted here and only stored: reading it back from memory
+        // every cycle would put a store-to-load round trip on each cycle's path.
+        for (int32_t cycle = 1; cycle <= Constants::CyclesPerFrame; ++cycle) {
             if ((CPU.Waiting | CPU.Halted) != 0) break;
-            Timer.RunNextCycle();
+            Timer.CycleCounter = cycle;
             CPU.RunNextCycle();
         }
     } catch (const CPUException&) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "callbacks.h"
@@ -124,7 +125,10 @@ bool ValidTextureSize(uint32_t size) {
 // Reads a texture's rows into the top-left corner of the zeroed staging buffer and hands it over.
 void LoadTexturePixels(ROMReader& reader, const TextureHeader& header, int textureId) {
     reader.Require(uint64_t(header.Width) * header.Height * sizeof(GPUColor));
-    LoadedTexture.fill(GPUColor{});
+    // One memset rather than a loop over a million colours, which coverage-instrumented
+    // builds (the fuzz targets) would slow to a crawl.
+    static_assert(std::is_trivially_copyable_v<GPUColor>);
+    std::memset(static_cast<void*>(LoadedTexture.data()), 0, sizeof(LoadedTexture));
     for (uint32_t row = 0; row < header.Height; ++row)
         reader.Read(&LoadedTexture[size_t(row) * Constants::GPUTextureSize],
                     uint64_t(header.Width) * sizeof(GPUColor));

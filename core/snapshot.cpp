@@ -147,6 +147,7 @@ void SaveOtherConsoleState(const V32Console& console, uint8_t* buffer) {
     std::memcpy(buffer + RAM, console.RAM.Words(), sizeof(V32Word) * size_t(Constants::RAMSize));
 }
 
+// The timer and the RNG; the RAM image is copied by LoadState alone.
 void LoadOtherConsoleState(V32Console& console, const uint8_t* buffer) {
     TimerState timer;
     Get(buffer, Timer, timer);
@@ -155,7 +156,6 @@ void LoadOtherConsoleState(V32Console& console, const uint8_t* buffer) {
     console.Timer.FrameCounter = timer.FrameCounter;
     console.Timer.CycleCounter = timer.CycleCounter;
     Get(buffer, RNG, console.RNG.CurrentValue);
-    std::memcpy(console.RAM.Words(), buffer + RAM, sizeof(V32Word) * size_t(Constants::RAMSize));
 }
 } // namespace
 
@@ -174,7 +174,7 @@ bool SaveState(V32Console& console, uint8_t* buffer) {
     return true;
 }
 
-bool LoadState(V32Console& console, const uint8_t* buffer) {
+bool LoadDeviceState(V32Console& console, const uint8_t* buffer) {
     const ROMInfo game = CartridgeIdentity(console), bios = BiosIdentity(console);
     if (std::memcmp(buffer + GameInfo, &game, ROMInfoSize) != 0) {
         Log("ERROR: Cannot load saved state. Current cartridge is not the same one that was saved");
@@ -199,6 +199,13 @@ bool LoadState(V32Console& console, const uint8_t* buffer) {
     Callbacks::SelectTexture(gpu.SelectedTexture);
     Callbacks::SetMultiplyColor(gpu.MultiplyColor);
     Callbacks::SetBlendingMode(gpu.ActiveBlending);
+    return true;
+}
+
+bool LoadState(V32Console& console, const uint8_t* buffer) {
+    if (!LoadDeviceState(console, buffer)) return false;
+    // No device reads the RAM while the state is restored, so it can come last.
+    std::memcpy(console.RAM.Words(), buffer + RAM, sizeof(V32Word) * size_t(Constants::RAMSize));
     return true;
 }
 

@@ -54,4 +54,9 @@ bool SaveState(V32Console& console, uint8_t* buffer);
 // otherwise re-applies the texture, multiply colour and blending mode through the callbacks.
 bool LoadState(V32Console& console, const uint8_t* buffer);
 
+// LoadState without the RAM image: the same checks and the same restore of every device, while
+// the console RAM keeps its contents. For callers that restore device state far more often than
+// the 16 MiB of RAM changes (the snapshot fuzz target).
+bool LoadDeviceState(V32Console& console, const uint8_t* buffer);
+
 } // namespace V32

@@ -1,5 +1,6 @@
 #include "snapshot_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,11 +55,21 @@ bool SPUIsPlausible(const V32SPU& spu, const uint8_t* buffer) {
     return true;
 }
 
-bool RegionIsPlausible(const GPURegion& region) {
-    constexpr int32_t lastTexel = Constants::GPUTextureSize - 1;
-    return Within(region.MinX, 0, lastTexel) && Within(region.MinY, 0, lastTexel) &&
-           Within(region.MaxX, 0, lastTexel) && Within(region.MaxY, 0, lastTexel) &&
-           Within(region.HotspotX, -1024, 2047) && Within(region.HotspotY, -1024, 2047);
+// Every region of the restored tables, without a branch per field: a table is 98 KB and a
+// snapshot holds up to 257 of them. A corner is a texel, 0 to 1023, so no corner may have a bit
+// set above the tenth; a hotspot lies within -1024 to 2047, 0 to 3071 once shifted by 1024
+// (negative values become large as unsigned numbers in both tests).
+bool RegionsArePlausible(const uint8_t* buffer, size_t regions) {
+    static_assert((Constants::GPUTextureSize & (Constants::GPUTextureSize - 1)) == 0);
+    constexpr uint32_t HotspotShift = 1024, HotspotSpan = 3072;
+    uint32_t corners = 0, farthestHotspot = 0;
+    for (size_t index = 0; index < regions; ++index) {
+        const auto region = Read<GPURegion>(buffer, BiosRegions + sizeof(GPURegion) * index);
+        corners |= static_cast<uint32_t>(region.MinX | region.MinY | region.MaxX | region.MaxY);
+        farthestHotspot = std::max({farthestHotspot, static_cast<uint32_t>(region.HotspotX) + HotspotShift,
+                                    static_cast<uint32_t>(region.HotspotY) + HotspotShift});
+    }
+    return corners < uint32_t(Constants::GPUTextureSize) && farthestHotspot < HotspotSpan;
 }
 
 // Registers as the ports clamp them, and every region of the restored tables.
@@ -73,11 +84,8 @@ bool GPUIsPlausible(const V32GPU& gpu, const uint8_t* buffer) {
         !Within(registers.DrawingScaleY, -1024.0f, 1024.0f) ||
         !Within(registers.DrawingAngle, -1024.0f, 1024.0f))
         return false;
-    const size_t regions = Constants::GPURegionsPerTexture * size_t(1 + gpu.LoadedCartridgeTextures);
-    for (size_t index = 0; index < regions; ++index)
-        if (!RegionIsPlausible(Read<GPURegion>(buffer, BiosRegions + sizeof(GPURegion) * index)))
-            return false;
-    return true;
+    return RegionsArePlausible(buffer,
+                               Constants::GPURegionsPerTexture * size_t(1 + gpu.LoadedCartridgeTextures));
 }
 } // namespace
 

@@ -1,7 +1,12 @@
-// Feeds arbitrary bytes to LoadState on a console with a test cartridge loaded. A snapshot is
-// 17 MB, mostly RAM, so the input is laid over a valid snapshot: over its identity block or
-// over the device state that follows the RAM, where every field is read. A snapshot that is
-// accepted then runs a frame, so that the restored state is exercised too.
+// Feeds arbitrary bytes to the snapshot loader on a console with a test cartridge loaded. A
+// snapshot is 17 MB, mostly RAM, so the input is laid over a valid snapshot kept for the whole
+// run: over its identity block or over the device state that follows the RAM, where every field
+// is read. Copying and restoring the RAM for every input would cost far more than everything
+// else, so inputs go through LoadDeviceState, which restores the same devices with the same
+// checks and leaves the RAM alone (the program below never writes it). A snapshot that is
+// accepted then runs a frame, so that the restored state is exercised too. Every input starts
+// alike: the overlaid bytes are put back afterwards, and an accepted snapshot replaces all the
+// state the frame depends on.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +30,7 @@ loop:
 
 struct Fixture {
     V32::V32Console Console;
-    std::vector<uint8_t> Valid;
+    std::vector<uint8_t> Valid, Work;
 
     Fixture() {
         auto bios = v32asm::romStream(v32asm::biosFromSource("HLT\nHLT\nHLT\nHLT\n" + std::string(Program)));
@@ -39,6 +44,7 @@ struct Fixture {
         Console.RunNextFrame(false);
         Valid.resize(V32::SnapshotSize(Console));
         V32::SaveState(Console, Valid.data());
+        Work = Valid;
     }
 };
 
@@ -47,15 +53,13 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture fixture;
     if (size == 0) return 0;
-    std::vector<uint8_t> snapshot = fixture.Valid;
     const bool identity = data[0] & 1;
     const size_t start = identity ? V32::SnapshotLayout::GameInfo : V32::SnapshotLayout::Timer;
-    const size_t room = identity ? V32::SnapshotLayout::RAM : snapshot.size() - start;
-    std::memcpy(snapshot.data() + start, data + 1, std::min(size - 1, room));
+    const size_t room = identity ? V32::SnapshotLayout::RAM : fixture.Work.size() - start;
+    const size_t length = std::min(size - 1, room);
+    std::memcpy(fixture.Work.data() + start, data + 1, length);
 
-    if (V32::LoadState(fixture.Console, snapshot.data())) {
-        fixture.Console.RunNextFrame(false);
-        V32::LoadState(fixture.Console, fixture.Valid.data());
-    }
+    if (V32::LoadDeviceState(fixture.Console, fixture.Work.data())) fixture.Console.RunNextFrame(false);
+    std::memcpy(fixture.Work.data() + start, fixture.Valid.data() + start, length);
     return 0;
 }

@@ -2,12 +2,15 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
 
 #include "audio_output.h"
+#include "console_frames.h"
 #include "display_link.h"
 #include "game_controllers.h"
 #include "host_state.h"
@@ -22,6 +25,24 @@ using host::Host;
 namespace {
 constexpr uint32_t ConsoleButtons = 0xFFF;
 constexpr uint32_t LeaveButton = 0x8000;
+constexpr std::pair<int, int> RequiredOpenGL{3, 2};
+
+// Written by a label over the view: Qt's own OpenGL painting needs the context that is missing.
+void ShowProblem(QWidget& view, const QString& problem) {
+    auto* label = new QLabel(problem + "\n\nPress Escape to leave.", &view);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet("color: white; background: transparent; font-size: 16pt; margin: 40px;");
+    auto* layout = new QVBoxLayout(&view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+}
+
+// The audio thread's side of the ring; the output's interleaved samples are the ring's frames.
+void PullFromRing(int16_t* interleaved, size_t frames) {
+    static_assert(sizeof(host::StereoFrame) == 2 * sizeof(int16_t), "frames are interleaved pairs");
+    Host().Ring.Pull(reinterpret_cast<host::StereoFrame*>(interleaved), frames);
+}
 
 void ClearPorts() {
     Host().Latch.Clear();
@@ -33,7 +54,7 @@ VLTEmulatorView::VLTEmulatorView(const Paths& paths, platform::GameControllers& 
                                  std::function<void()> gameEnded, QWidget* parent)
     : QOpenGLWidget(parent), controllers(controllers), gameEnded(std::move(gameEnded)) {
     QSurfaceFormat format;
-    format.setVersion(3, 2);
+    format.setVersion(RequiredOpenGL.first, RequiredOpenGL.second);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setSwapInterval(1);
     format.setAlphaBufferSize(8);
@@ -57,12 +78,27 @@ VLTEmulatorView::~VLTEmulatorView() {
 }
 
 void VLTEmulatorView::initializeGL() {
-    if (running) return;
+    if (running || failed) return;
+    // The core's renderer and the presenter call OpenGL 3.2 functions a 3.0 driver lacks.
+    const QSurfaceFormat got = context()->format();
+    if (got.version() < qMakePair(RequiredOpenGL.first, RequiredOpenGL.second)) {
+        problem =
+            QString("This game needs OpenGL %1.%2, but this computer's graphics driver offers only %3.%4.")
+                .arg(RequiredOpenGL.first)
+                .arg(RequiredOpenGL.second)
+                .arg(got.majorVersion())
+                .arg(got.minorVersion());
+        std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+        failed = true;
+        ShowProblem(*this, problem);
+        return;
+    }
     host::HandCoreItsCallbacks();
     retro_init();
     const retro_game_info game{Host().RomPath.c_str(), nullptr, 0, nullptr};
     if (!retro_load_game(Host().RomPath.empty() ? nullptr : &game)) {
         std::fprintf(stderr, "the core could not load %s\n", Host().RomPath.c_str());
+        failed = true;
         return;
     }
     retro_set_controller_port_device(1, RETRO_DEVICE_NONE);
@@ -82,7 +118,7 @@ void VLTEmulatorView::initializeGL() {
     pacer.Restart(platform::MonotonicSeconds());
 
     audio = std::make_unique<platform::AudioOutput>();
-    audio->Start(Host().Ring);
+    audio->Start(PullFromRing);
     Host().DisplayHz = platform::DisplayLink::NominalRate(screen());
     pacer.SetDisplayRate(Host().DisplayHz);
     link = std::make_unique<platform::DisplayLink>(this, [this] { renderFrame(); });
@@ -92,7 +128,7 @@ void VLTEmulatorView::initializeGL() {
 void VLTEmulatorView::renderFrame() {
     if (!running || (paused && !script)) return;
     bool leave = false;
-    std::array<uint32_t, 4> masks = gatherMasks(leave);
+    const host::PortMasks masks = gatherMasks(leave);
     if (leave) {
         gameEnded();
         return;
@@ -100,21 +136,23 @@ void VLTEmulatorView::renderFrame() {
     makeCurrent();
     const int frames = pacer.FramesToRun(platform::MonotonicSeconds());
     connectPorts();
-    for (int n = 0; n < frames && running; ++n) {
-        if (script) {
-            const auto actions = script->Run(frame);
-            masks[0] |= script->Held();
-            // The view's framebuffer holds the picture presented last.
-            for (const std::string& shot : actions.Shots)
-                presenter.SaveScreenshot(defaultFramebufferObject(), backingWidth(), backingHeight(),
-                                         QString::fromStdString(shot));
-            if (actions.Quit) QTimer::singleShot(0, this, [this] { gameEnded(); });
-            if (actions.Exit) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        Host().Latch.HandOver(masks);
-        retro_run();
-        ++frame;
-    }
+    const host::ConsoleFrameSteps steps{[this] { return running; },
+                                        [this](const host::TestScript::Actions& actions) {
+                                            // The view's framebuffer holds the picture presented last.
+                                            for (const std::string& shot : actions.Shots)
+                                                presenter.SaveScreenshot(defaultFramebufferObject(),
+                                                                         backingWidth(), backingHeight(),
+                                                                         QString::fromStdString(shot));
+                                            if (actions.Quit)
+                                                QTimer::singleShot(0, this, [this] { gameEnded(); });
+                                            if (actions.Exit)
+                                                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                                        },
+                                        [](const host::PortMasks& masks) {
+                                            Host().Latch.HandOver(masks);
+                                            retro_run();
+                                        }};
+    host::RunConsoleFrames(frames, masks, script ? &*script : nullptr, frame, steps);
     doneCurrent();
     update();
 }
@@ -167,7 +205,8 @@ int VLTEmulatorView::backingHeight() const {
 
 void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
     using Result = host::KeyboardButtons::KeyResult;
-    switch (keyboard.Press(event->key(), event->modifiers() & Qt::ControlModifier)) {
+    const int key = host::UsPositionKey(*event, QGuiApplication::platformName());
+    switch (keyboard.Press(key, event->modifiers() & Qt::ControlModifier)) {
     case Result::LeaveGame: gameEnded(); break;
     case Result::NotOurs: QOpenGLWidget::keyPressEvent(event); break;
     case Result::Handled: break;
@@ -175,7 +214,7 @@ void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
 }
 
 void VLTEmulatorView::keyReleaseEvent(QKeyEvent* event) {
-    keyboard.Release(event->key());
+    keyboard.Release(host::UsPositionKey(*event, QGuiApplication::platformName()));
 }
 
 void VLTEmulatorView::appInactive() {
@@ -187,7 +226,7 @@ void VLTEmulatorView::appInactive() {
 void VLTEmulatorView::appActive() {
     paused = false;
     pacer.Restart(platform::MonotonicSeconds());
-    if (running && audio && !audio->Running()) audio->Start(Host().Ring);
+    if (running && audio && !audio->Running()) audio->Start(PullFromRing);
 }
 
 void VLTEmulatorView::stop() {

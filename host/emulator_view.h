@@ -39,6 +39,9 @@ class VLTEmulatorView : public QOpenGLWidget {
     // Tears the game down: the core unloads, which writes the memory card.
     void stop();
     bool isRunning() const { return running; }
+    // The game could not start: the core refused the cartridge, or OpenGL is too old to draw it.
+    // The view stays black (with the reason, for OpenGL) until the player leaves with Escape.
+    bool startFailed() const { return failed; }
 
   protected:
     void initializeGL() override;
@@ -65,6 +68,8 @@ class VLTEmulatorView : public QOpenGLWidget {
     std::optional<veltrano::host::TestScript> script;
     bool running = false;
     bool paused = false;
+    bool failed = false;
+    QString problem; // shown in the view when the game could not start
     veltrano::host::KeyboardButtons keyboard;
     int64_t frame = 0;
 };

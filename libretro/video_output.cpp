@@ -18,6 +18,14 @@ constexpr int ScreenHeight = V32::Constants::ScreenHeight;
 constexpr int TextureSize = V32::Constants::GPUTextureSize;
 constexpr GPUColor White{0xFF, 0xFF, 0xFF, 0xFF};
 
+constexpr GLsizeiptr QueueBytes(int quads) {
+    return static_cast<GLsizeiptr>(quads) * static_cast<GLsizeiptr>(sizeof(GPUQuad));
+}
+constexpr GLsizeiptr IndexBytes() {
+    return GLsizeiptr{VideoOutput::QueueCapacity} * VideoOutput::IndicesPerQuad *
+           GLsizeiptr{sizeof(uint16_t)};
+}
+
 // Every vertex samples the middle of the 1 x 1 white texture, so the clear colour, sent as the
 // multiply colour, is what reaches the blender.
 constexpr GPUQuad FullScreenQuad{{{0, 0, 0.5f, 0.5f},
@@ -70,10 +78,11 @@ void SetNearestClampToEdge() {
 
 } // namespace
 
-VideoOutput::VideoOutput() {
+VideoOutput::VideoOutput() : QuadQueue(QueueCapacity), QuadIndices(size_t{QueueCapacity} * IndicesPerQuad) {
     // Two triangles per quad: top-left, top-right, bottom-left and top-right, bottom-left,
     // bottom-right, which together cover the quad even after rotation or mirroring.
     constexpr std::array<size_t, IndicesPerQuad> Corners{0, 1, 2, 1, 2, 3};
+    static_assert(4 * QueueCapacity - 1 <= UINT16_MAX, "every vertex has a 16-bit index");
     for (size_t index = 0; index < QuadIndices.size(); ++index)
         QuadIndices[index] =
             static_cast<uint16_t>(4 * (index / IndicesPerQuad) + Corners[index % IndicesPerQuad]);
@@ -120,12 +129,12 @@ void VideoOutput::InitRendering() {
 
     LOG("Initializing vertex info buffer");
     GL.BindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-    GL.BufferData(GL_ARRAY_BUFFER, sizeof(QuadQueue), QuadQueue.data(), GL_STREAM_DRAW);
+    GL.BufferData(GL_ARRAY_BUFFER, QueueBytes(QueueCapacity), QuadQueue.data(), GL_STREAM_DRAW);
     SetVertexInfoAttribute();
 
     LOG("Initializing vertex index buffer");
     GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
-    GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(QuadIndices), QuadIndices.data(), GL_STATIC_DRAW);
+    GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, IndexBytes(), QuadIndices.data(), GL_STATIC_DRAW);
 
     LOG("Finished initializing rendering");
     Initialized = true;
@@ -214,21 +223,36 @@ void VideoOutput::BeginFrame() {
     GL.BindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
     SetVertexInfoAttribute();
     GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
-    GL.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, sizeof(QuadIndices), QuadIndices.data());
+    GL.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, IndexBytes(), QuadIndices.data());
+    // The state calls above have flushed; the frame's quads start at the first slot.
+    EmptyQueue();
 }
 
 void VideoOutput::AddQuadToQueue(const GPUQuad& quad) {
-    QuadQueue[QueuedQuads] = quad;
-    if (++QueuedQuads == QueueCapacity) RenderQuadQueue();
+    QuadQueue[static_cast<size_t>(QueuedQuads)] = quad;
+    if (++QueuedQuads < QueueCapacity) return;
+    RenderQuadQueue();
+    EmptyQueue();
 }
 
 void VideoOutput::RenderQuadQueue() {
-    if (QueuedQuads == 0) return;
-    // The whole queue goes up every time: one fixed-size upload is cheaper than tracking sizes.
+    const int pending = QueuedQuads - DrawnQuads;
+    if (pending == 0) return;
     GL.BindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-    GL.BufferSubData(GL_ARRAY_BUFFER, 0, sizeof(QuadQueue), QuadQueue.data());
-    GL.DrawElements(GL_TRIANGLES, QueuedQuads * IndicesPerQuad, GL_UNSIGNED_SHORT, nullptr);
-    QueuedQuads = 0;
+    GL.BufferSubData(GL_ARRAY_BUFFER, QueueBytes(DrawnQuads), QueueBytes(pending),
+                     &QuadQueue[static_cast<size_t>(DrawnQuads)]);
+    const auto firstIndex = static_cast<uintptr_t>(DrawnQuads) * IndicesPerQuad * sizeof(uint16_t);
+    GL.DrawElements(GL_TRIANGLES, pending * IndicesPerQuad, GL_UNSIGNED_SHORT,
+                    reinterpret_cast<const void*>(firstIndex));
+    DrawnQuads = QueuedQuads;
+}
+
+// Only ever called with every queued quad drawn. The buffer gets fresh storage, so the quads
+// written next never wait for draws that may still be reading the old contents.
+void VideoOutput::EmptyQueue() {
+    QueuedQuads = DrawnQuads = 0;
+    GL.BindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+    GL.BufferData(GL_ARRAY_BUFFER, QueueBytes(QueueCapacity), nullptr, GL_STREAM_DRAW);
 }
 
 void VideoOutput::ClearScreen(GPUColor color) {

@@ -1,13 +1,14 @@
 // The renderer behind the console's drawing callbacks: textured quads, multiply colour, three
 // blending modes and full-screen clears, drawn with OpenGL into the frontend's framebuffer.
-// Quads wait in a queue of 20 and go out in one draw call; every state change flushes the
-// queue first, so each quad is drawn with the state that was current when it was queued.
+// Quads wait in a queue and go out in one draw call; every state change flushes the queue
+// first, so each quad is drawn with the state that was current when it was queued.
 #pragma once
 
 #include <GL/glcorearb.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "io_ports.h"
 #include "retro_abi.h"
@@ -17,7 +18,9 @@ namespace veltrano::core {
 
 class VideoOutput {
   public:
-    static constexpr int QueueCapacity = 20;
+    // As many quads as 16-bit indices can reach: a software rasteriser pays for every draw
+    // call, so a frame without state changes goes out in one.
+    static constexpr int QueueCapacity = 16384;
     static constexpr int IndicesPerQuad = 6;
     static constexpr int CartridgeTextureSlots = V32::Constants::GPUMaximumCartridgeTextures;
 
@@ -63,14 +66,16 @@ class VideoOutput {
     bool IsErrorPending();
 
   private:
+    void EmptyQueue();
     GLuint& TextureSlot(int index);
     void ApplyMultiplyColor(V32::GPUColor color);
     void ApplyBlendingMode(int mode);
     void BindSelectedTexture();
     void SetVertexInfoAttribute();
 
-    std::array<V32::GPUQuad, QueueCapacity> QuadQueue{};
-    std::array<uint16_t, QueueCapacity * IndicesPerQuad> QuadIndices{};
+    // 1 MiB and 192 KiB, kept off the stack of whoever owns the renderer.
+    std::vector<V32::GPUQuad> QuadQueue;
+    std::vector<uint16_t> QuadIndices;
     V32::GPUColor MultiplyColor{};
     V32::IOPortValues BlendingMode{};
     GLuint BiosTexture = 0;
@@ -82,7 +87,11 @@ class VideoOutput {
     GLuint IndexBuffer = 0;
     GLuint ShaderProgram = 0;
     bool Initialized = false;
+    // Slots in use since the queue was last emptied, and how many of them are drawn already.
+    // A flush uploads and draws only the slots in between, which no earlier draw of the
+    // frame has used; the queue starts again from slot 0 when it is full and at frame start.
     int QueuedQuads = 0;
+    int DrawnQuads = 0;
     GLint VertexInfoLocation = -1;
     GLint TextureUnitLocation = -1;
     GLint MultiplyColorLocation = -1;

@@ -1,22 +1,20 @@
 #include "phone_pad.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bitset>
 #include <map>
 #include <thread>
 
 #include "game_controllers.h"
+#include "pad_registry.h"
+#include "pad_sessions.h"
 
 namespace {
-
-constexpr int Ports = 4;
 
 veltrano::platform::GameControllers* Controllers = nullptr;
 std::thread::id MainThread;
 // Controller id → port, for the controllers that have one; exists from the first refresh on.
 std::optional<std::map<int32_t, int>> PadPorts;
-std::atomic<uint32_t> Physical{0};
 
 std::optional<int> PortOf(int32_t controllerId) {
     if (!PadPorts) return std::nullopt;
@@ -37,7 +35,7 @@ void VLTPhonePad::RefreshPads() {
     if (!PadPorts) PadPorts.emplace();
     const auto list = Controllers != nullptr ? Controllers->Controllers()
                                              : std::vector<veltrano::platform::ControllerState>{};
-    std::bitset<Ports> used;
+    std::bitset<veltrano::phonepad::Slots> used;
     std::erase_if(*PadPorts, [&list](const auto& entry) {
         return std::none_of(list.begin(), list.end(),
                             [&entry](const auto& c) { return c.Id == entry.first; });
@@ -46,16 +44,15 @@ void VLTPhonePad::RefreshPads() {
         used.set(static_cast<size_t>(port));
     for (const auto& controller : list) {
         if (!controller.FullProfile || PadPorts->contains(controller.Id)) continue;
-        // Phones cannot join yet, so no slot is held or reserved by one: the first port no
-        // controller uses is free.
-        for (int port = 0; port < Ports; ++port) {
-            if (used.test(static_cast<size_t>(port))) continue;
-            (*PadPorts)[controller.Id] = port;
-            used.set(static_cast<size_t>(port));
-            break;
-        }
+        // A phone's held or reserved slot is never taken; without a port now, the controller
+        // tries again at the next refresh.
+        const int port =
+            veltrano::phonepad::RegistrySessions().PortForController(used, veltrano::phonepad::Now());
+        if (port < 0) continue;
+        (*PadPorts)[controller.Id] = port;
+        used.set(static_cast<size_t>(port));
     }
-    Physical.exchange(static_cast<uint32_t>(used.to_ulong()));
+    veltrano::phonepad::RegistrySessions().SetPhysical(static_cast<uint32_t>(used.to_ulong()));
 }
 
 int VLTPhonePad::gamepadOfController(int32_t controllerId) {
@@ -76,13 +73,5 @@ std::optional<std::string> VLTPhonePad::nameOfController(int port) {
 
 uint32_t VLTPhonePad::physicalGamepads() {
     if (!PadPorts && std::this_thread::get_id() == MainThread) RefreshPads();
-    return Physical.load();
-}
-
-uint32_t VLTPhonePad::buttonsForGamepad(int) {
-    return 0;
-}
-
-bool VLTPhonePad::hasGamepad(int) {
-    return false;
+    return veltrano::phonepad::RegistrySessions().PhysicalPorts();
 }

@@ -1,6 +1,8 @@
-// The pad registry as the player sees it: which console port each physical controller drives,
-// and (once phones can join) the phones' buttons. Physical controllers with the full profile
-// take the first free ports in connection order and keep them while connected.
+// The pad registry: the phone joystick's face towards the rest of the application. Physical
+// controllers and phones share the four console ports: a controller with the full profile takes
+// the first port no controller uses and no phone holds or reserves, and keeps it while
+// connected; phones take slots through the pad server (pad_server.h) and never a controller's
+// port. Every operation runs on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,8 @@
 namespace veltrano::platform {
 class GameControllers;
 }
+class QWidget;
+enum VLTNav : int64_t;
 
 class VLTPhonePad {
   public:
@@ -25,7 +29,42 @@ class VLTPhonePad {
     // Bit n set when a physical controller has port n.
     static uint32_t physicalGamepads();
 
-    // Phones: none can join yet, so every port answers "no phone".
+    // At launch: refreshes the controllers, then starts the pad server when a phone was paired
+    // before (the stored setting "phonePadOn").
+    static void startIfPaired();
+    // Starts the pad server (once; later calls answer at once) and remembers that phones are
+    // paired. False when none of the ports 8732-8741 could be bound; a later call tries again.
+    static bool Start();
+    // The pairing key phones must present: made once from the system's random source and kept
+    // in the setting "phonePadKey".
+    static std::string PairingKey();
+    // The address phones open, "http://ADDRESS:PORT/#KEY", or nothing when the server has not
+    // started or this computer has no local network address.
+    static std::optional<std::string> PageAddress();
+    // Why the pairing sheet cannot show a page address (the server could not start, or there is
+    // no local network address), or nothing when it can. Call after Start().
+    static std::optional<std::string> StartError();
+
+    // The word of the phone on a port: its held buttons (bits 0-11, bit 15 = leave the game)
+    // while its last message is under a second old, ORed with the presses latched since the
+    // previous call, which this call clears. 0 outside 0-3.
     static uint32_t buttonsForGamepad(int port);
+    // buttonsForGamepad for the four ports ORed (so it empties all four latches).
+    static uint32_t buttons();
+    // True when a phone holds the port or reserves it (left less than 10 s ago).
     static bool hasGamepad(int port);
+    // The phone's name on a port; a reserved port's name ends in " (reconnecting…)". Nothing
+    // for a port no phone holds or reserves.
+    static std::optional<std::string> nameOfGamepad(int port);
+    // How many ports phones hold now (reserved ones do not count).
+    static long phones();
+    // Frees a port: its phone, if connected, is told it was disconnected from the computer and
+    // dropped. Ignored before the server has started and for ports outside 0-3.
+    static void disconnectGamepad(int port);
+
+    // The pairing sheet (pairing_sheet.h, in the library veltrano_pairing): opens it over the
+    // parent's window, starting the server, unless that window already shows a sheet.
+    static void showPairing(QWidget* parent);
+    // Hands a navigation command to the open pairing sheet; false when none is open.
+    static bool pairingNav(VLTNav nav);
 };

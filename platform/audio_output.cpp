@@ -2,30 +2,31 @@
 
 #include <SDL.h>
 
-#include "audio_ring.h"
+#include <utility>
+
 #include "sdl_init.h"
 
 namespace veltrano::platform {
 namespace {
 
-static_assert(sizeof(host::StereoFrame) == 2 * sizeof(int16_t), "SDL's buffer is interleaved s16 pairs");
-
 constexpr int SampleRate = 44'100;
 constexpr Uint16 BufferFrames = 512; // about 12 ms per pull
-
-void PullFromRing(void* ring, Uint8* stream, int bytes) {
-    static_cast<host::AudioRing*>(ring)->Pull(reinterpret_cast<host::StereoFrame*>(stream),
-                                              static_cast<size_t>(bytes) / sizeof(host::StereoFrame));
-}
+constexpr int FrameBytes = 2 * sizeof(int16_t);
 
 } // namespace
+
+void AudioOutput::Callback(void* output, Uint8* stream, int bytes) {
+    static_cast<AudioOutput*>(output)->Pull(reinterpret_cast<int16_t*>(stream), size_t(bytes / FrameBytes));
+}
 
 AudioOutput::~AudioOutput() {
     Stop();
 }
 
-bool AudioOutput::Start(host::AudioRing& ring) {
+bool AudioOutput::Start(PullFunction pull) {
     if (Device != 0) return true;
+    // Set before the device opens: its thread may call back at once.
+    Pull = std::move(pull);
     // The subsystem stays up once started: pausing a game closes only the device.
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && !InitSdlSubsystems(SDL_INIT_AUDIO)) return false;
     SDL_AudioSpec wanted{};
@@ -33,8 +34,8 @@ bool AudioOutput::Start(host::AudioRing& ring) {
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = BufferFrames;
-    wanted.callback = PullFromRing;
-    wanted.userdata = &ring;
+    wanted.callback = Callback;
+    wanted.userdata = this;
     // No allowed changes: SDL converts to whatever the device really plays.
     Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (Device != 0) SDL_PauseAudioDevice(Device, 0);
@@ -43,7 +44,8 @@ bool AudioOutput::Start(host::AudioRing& ring) {
 
 void AudioOutput::Stop() {
     if (Device == 0) return;
-    // Returns only after a running callback has finished, so the ring may go away afterwards.
+    // Returns only after a running callback has finished, so what it pulls from may go away
+    // afterwards.
     SDL_CloseAudioDevice(Device);
     Device = 0;
 }

@@ -1,5 +1,7 @@
 #include "game_controllers.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <SDL.h>
 
 #include <algorithm>
@@ -27,6 +29,9 @@ enum Bit : uint32_t {
 };
 
 constexpr float DirectionThreshold = 0.5f;
+// How soon a controller plugged in or pulled out shows outside games; rare enough a wake-up for
+// an idle desktop application.
+constexpr int ConnectionWatchMs = 100;
 
 float Axis(SDL_GameController* controller, SDL_GameControllerAxis axis) {
     return std::clamp(SDL_GameControllerGetAxis(controller, axis) / 32767.0f, -1.0f, 1.0f);
@@ -90,10 +95,15 @@ uint32_t ButtonsOf(const RawControls& c) {
 
 GameControllers::GameControllers() {
     // Without SDL's subsystems the list simply stays empty.
-    InitSdlSubsystems(Subsystems);
+    if (!InitSdlSubsystems(Subsystems) || QCoreApplication::instance() == nullptr) return;
+    Watch = std::make_unique<QTimer>();
+    Watch->setInterval(ConnectionWatchMs);
+    QObject::connect(Watch.get(), &QTimer::timeout, [this] { Update(); });
+    Watch->start();
 }
 
 GameControllers::~GameControllers() {
+    Watch.reset();
     for (const Device& device : Devices)
         device.CloseHandle();
     if (SDL_WasInit(Subsystems) != 0) SDL_QuitSubSystem(Subsystems);

@@ -1,13 +1,18 @@
 // Game controllers through SDL2's GameController API. A controller that SDL maps as a standard
 // gamepad has the full profile: d-pad, left stick, A/B/X/Y, shoulders, Start (the menu button)
 // and Back/Select (the options button, which asks to leave the game). The list is kept in step
-// with connections and disconnections by Update(), called from the main thread.
+// with connections and disconnections by Update(), called from the main thread: by the game
+// each frame, and by the object itself a few times a second whenever the application runs, so
+// that menus driven by a pad see controllers come and go while no game runs.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QTimer;
 
 namespace veltrano::platform {
 
@@ -21,7 +26,8 @@ struct ControllerState {
 
 class GameControllers {
   public:
-    // Initialises SDL's controller subsystem (once per process).
+    // Initialises SDL's controller subsystem (once per process). Made while a Qt application
+    // exists, it also follows connections from the application's event loop.
     GameControllers();
     ~GameControllers();
     GameControllers(const GameControllers&) = delete;
@@ -41,6 +47,7 @@ class GameControllers {
 
     std::vector<Device> Devices;
     std::function<void()> ListChanged;
+    std::unique_ptr<QTimer> Watch;
 };
 
 // The console buttons of a full-profile controller's raw controls: stick values in -1..1 with y

@@ -1,6 +1,8 @@
 // The catalog document: which records become games, how every field is read, and the texts the
 // screens derive from a game.
 #include <gtest/gtest.h>
+
+#include <clocale>
 #include <limits>
 
 #include "game.h"
@@ -25,7 +27,10 @@ QList<VLTGame> ParseRecord(const QString& members) {
 TEST(CatalogDocument, UnusableDocumentsGiveNothingAnEmptyArrayGivesAnEmptyList) {
     for (const char* document :
          {"", "not json", "[]", "[{\"games\":[]}]", "{\"games\":{}}", "{\"games\":null}", "{}",
-          "{\"games\":\"x\"}", "{\"games\":[]} trailing", "{\"games\":[\"\xff\"]}"})
+          "{\"games\":\"x\"}", "{\"games\":[]} trailing", "{\"games\":[\"\xff\"]}",
+          // Faults in members nobody reads still make the document invalid.
+          "{\"games\":[],\"x\":tru}", "{\"games\":[],\"x\":01}", "{\"games\":[],\"x\":[1,]}",
+          "{\"games\":[],\"x\":\"\\q\"}", "{\"games\":[{\"id\":\"a\",\"x\":-}]}", "{\"games\":[]}{}"})
         EXPECT_FALSE(VLTGame::parse(document, Base).has_value()) << document;
     const auto empty = VLTGame::parse("{\"games\":[]}", Base);
     ASSERT_TRUE(empty.has_value());
@@ -120,6 +125,28 @@ TEST(CatalogDocument, IntegersTakeNumbersAndLeadingDigitsOfStrings) {
     EXPECT_EQ(absent.size, 0);
 }
 
+// Valid JSON whose numbers do not fit 64 bits: only those values are unusable, never the catalog.
+TEST(CatalogDocument, NumbersBeyondSixtyFourBitsCostOnlyTheirOwnValue) {
+    const QString huge = "18446744073709551616", hugeNegative = "-99999999999999999999";
+    const auto games = VLTGame::parse(
+        ("{\"games\":[{\"id\":" + huge + ",\"sha256\":\"" + Digest + "\",\"title\":" + hugeNegative +
+         ",\"year\":" + hugeNegative + ",\"size\":" + huge + ",\"download\":\"g.zip\",\"download_size\":" +
+         huge + ",\"unread\":[" + huge + ",{\"deep\":" + huge + "}],\"input\":[" + huge +
+         ",\"gamepad\"]},{\"id\":\"next\",\"sha256\":\"" + Digest + "\"}],\"stats\":" + huge + "}")
+            .toUtf8(),
+        Base);
+    ASSERT_TRUE(games.has_value());
+    ASSERT_EQ(games->size(), 2);
+    const VLTGame& game = games->at(0);
+    EXPECT_EQ(game.gameId, huge); // a text keeps the exact digits
+    EXPECT_EQ(game.title, hugeNegative);
+    EXPECT_EQ(game.year, std::numeric_limits<qint64>::min());
+    EXPECT_EQ(game.size, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(game.downloadSize, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(game.inputs, QStringList{"gamepad"}); // a number is no text member of a list
+    EXPECT_EQ(games->at(1).gameId, "next");
+}
+
 TEST(CatalogDocument, KofiIsNoValueWhenEmptyOrMissing) {
     EXPECT_FALSE(ParseRecord("\"kofi\":\"\"").value(0).kofi.has_value());
     EXPECT_FALSE(ParseRecord("").value(0).kofi.has_value());
@@ -184,6 +211,16 @@ TEST(CatalogDocument, MegabyteTexts) {
     VLTGame game;
     game.downloadSize = 2'500'000;
     EXPECT_EQ(game.downloadText(), "2.5 MB");
+}
+
+// Qt sets the C library's locale from the user's environment; a German one writes "2,5".
+TEST(CatalogDocument, MegabyteTextsIgnoreTheUsersLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup generates this locale";
+    const QString small = VLTGame::mb(2'500'000), large = VLTGame::mb(123'456'789);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(small, "2.5 MB");
+    EXPECT_EQ(large, "123 MB");
 }
 
 } // namespace

@@ -74,6 +74,13 @@ TEST(ZipInfo, TextsFollowTheTextRuleAndAnEmptyKofiIsNoValue) {
     EXPECT_EQ(info->kofi, "stars");
     EXPECT_TRUE(info->image.isNull());
 
+    // A number beyond 64 bits keeps its digits as a text and costs no other member.
+    const auto huge = ReadPackage({{"metadata.json", R"({"version":18446744073709551616,"size":-1e99999,
+        "extra":[99999999999999999999999],"title":"Star"})"}});
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_EQ(huge->version, "18446744073709551616");
+    EXPECT_EQ(huge->title, "Star");
+
     for (const char* kofi : {R"("")", "null", "{}"}) {
         const auto without = ReadPackage({{"metadata.json", std::string(R"({"kofi":)") + kofi + "}"}});
         ASSERT_TRUE(without.has_value()) << kofi;

@@ -31,8 +31,10 @@ loop:
 )";
 
 std::vector<uint8_t> CartridgeWithTextures(int textures, uint32_t revision = 0) {
-    v32asm::RomContents contents{.program = v32asm::assemble("HLT"), .title = "Snapshot test", .revision = revision};
-    for (int t = 0; t < textures; ++t) contents.textures.push_back({1, 1, {V32::GPUColor{1, 2, 3, 4}}});
+    v32asm::RomContents contents{
+        .program = v32asm::assemble("HLT"), .title = "Snapshot test", .revision = revision};
+    for (int t = 0; t < textures; ++t)
+        contents.textures.push_back({1, 1, {V32::GPUColor{1, 2, 3, 4}}});
     contents.sounds.push_back({{V32::SPUSample{100, -100}, V32::SPUSample{200, -200}}});
     return v32asm::packCartridge(contents);
 }
@@ -151,10 +153,15 @@ TEST_F(Snapshots, ValuesTheConsoleCannotHaveAreRefused) {
     };
     const Damage damages[] = {
         {"selected gamepad 9", [](Snapshot& s) { Patch<int32_t>(s, SelectedGamepad, 9); }},
-        {"selected texture past the loaded ones", [](Snapshot& s) { Patch<int32_t>(s, GPURegisters + 20, 3); }},
+        {"selected texture past the loaded ones",
+         [](Snapshot& s) { Patch<int32_t>(s, GPURegisters + 20, 3); }},
         {"selected region 4096", [](Snapshot& s) { Patch<int32_t>(s, GPURegisters + 24, 4096); }},
         {"NaN drawing angle", [](Snapshot& s) { Patch<float>(s, GPURegisters + 44, NAN); }},
-        {"region outside the texture", [](Snapshot& s) { Patch<int32_t>(s, CartridgeRegions + 24 * 5, 5000); }},
+        {"region outside the texture",
+         [](Snapshot& s) { Patch<int32_t>(s, CartridgeRegions + 24 * 5, 5000); }},
+        {"negative region corner", [](Snapshot& s) { Patch<int32_t>(s, BiosRegions + 24 * 7 + 12, -1); }},
+        {"hotspot 2048", [](Snapshot& s) { Patch<int32_t>(s, CartridgeRegions + 16, 2048); }},
+        {"hotspot -1025", [](Snapshot& s) { Patch<int32_t>(s, BiosRegions + 20, -1025); }},
         {"selected channel 16", [](Snapshot& s) { Patch<int32_t>(s, SPURegisters + 12, 16); }},
         {"NaN channel position", [](Snapshot& s) { Patch<double>(s, SPUChannels + 24, NAN); }},
         {"negative channel position", [](Snapshot& s) { Patch<double>(s, SPUChannels + 24, -3.0); }},
@@ -171,6 +178,18 @@ TEST_F(Snapshots, ValuesTheConsoleCannotHaveAreRefused) {
         EXPECT_FALSE(V32::LoadState(Runner.Console, damaged.data()));
         EXPECT_EQ(Save(), before);
     }
+}
+
+// The far ends of what regions may hold: corners on the last texel, hotspots at both limits.
+TEST_F(Snapshots, RegionsAtTheirLimitsAreAccepted) {
+    using namespace V32::SnapshotLayout;
+    Snapshot edge = Save();
+    for (size_t field = 0; field < 4; ++field)
+        Patch<int32_t>(edge, CartridgeRegions + 4 * field, 1023);
+    Patch<int32_t>(edge, CartridgeRegions + 16, -1024);
+    Patch<int32_t>(edge, CartridgeRegions + 20, 2047);
+    EXPECT_TRUE(V32::LoadState(Runner.Console, edge.data()));
+    EXPECT_EQ(Save(), edge);
 }
 
 } // namespace

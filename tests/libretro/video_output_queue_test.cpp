@@ -1,4 +1,4 @@
-// When the renderer draws: batches of up to 20 quads, flushes before every state change and
+// When the renderer draws: batches of up to a full queue, flushes before every state change and
 // none when nothing is pending, and a frame start that undoes what the frontend changed.
 #include <gtest/gtest.h>
 
@@ -30,24 +30,36 @@ class VideoQueueTest : public VideoOutputTest {
     int GreenPixels() { return FindColor(Context.ReadPixels(), Green).Count; }
 };
 
-TEST_F(VideoQueueTest, TwentiethQuadDrawsTheWholeQueueInOneCall) {
-    for (int k = 0; k < 19; ++k)
-        Video.AddQuadToQueue(Square(k));
-    EXPECT_TRUE(DrawnIndexCounts.empty());
-    EXPECT_EQ(GreenPixels(), 0);
+// The queue holds 16,384 quads (it used to go out every 20): a full queue is one draw call
+// however it filled, and the queue then starts over. One green pixel per quad shows that no
+// quad is lost or drawn from the wrong slot across a flush in the middle and the restart.
+TEST_F(VideoQueueTest, FullQueueDrawsInOneCallAndStartsOver) {
+    const auto pixel = [](int k) {
+        const float x = static_cast<float>(k % 640), y = static_cast<float>(k / 640);
+        return Quad({x, y, x + 1, y + 1}, {0, 0, 1, 1});
+    };
+    int queued = 0;
+    const auto queue = [&](int count) {
+        for (int end = queued + count; queued < end; ++queued)
+            Video.AddQuadToQueue(pixel(queued));
+    };
 
-    Video.AddQuadToQueue(Square(19));
-    EXPECT_EQ(DrawnIndexCounts, std::vector<int>{120});
-    EXPECT_EQ(GreenPixels(), 20 * 16);
+    Video.BeginFrame(); // the clear took a slot; a frame's quads start from the first one
+    queue(5);
+    Video.SetMultiplyColor(White);
+    EXPECT_EQ(DrawnIndexCounts, std::vector<int>{30});
+    queue(VideoOutput::QueueCapacity - 6);
+    EXPECT_EQ(DrawnIndexCounts, std::vector<int>{30});
+    queue(1);
+    EXPECT_EQ(DrawnIndexCounts, (std::vector<int>{30, (VideoOutput::QueueCapacity - 5) * 6}));
+    EXPECT_EQ(GreenPixels(), VideoOutput::QueueCapacity);
 
     Video.RenderQuadQueue();
-    EXPECT_EQ(DrawnIndexCounts, std::vector<int>{120});
-
-    for (int k = 20; k < 23; ++k)
-        Video.AddQuadToQueue(Square(k));
+    queue(3);
     Video.RenderQuadQueue();
-    EXPECT_EQ(DrawnIndexCounts, (std::vector<int>{120, 18}));
-    EXPECT_EQ(GreenPixels(), 23 * 16);
+    Video.RenderQuadQueue();
+    EXPECT_EQ(DrawnIndexCounts, (std::vector<int>{30, (VideoOutput::QueueCapacity - 5) * 6, 18}));
+    EXPECT_EQ(GreenPixels(), VideoOutput::QueueCapacity + 3);
 }
 
 // Each state change, first with nothing pending, then with two quads pending.

@@ -1,5 +1,5 @@
-// The SDL audio device pulling from the audio ring, on SDL's dummy driver (it needs no sound
-// hardware, yet its thread calls the pull like a real device).
+// The SDL audio device pulling from the host's audio ring, on SDL's dummy driver (it needs no
+// sound hardware, yet its thread calls the pull like a real device).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +21,13 @@ void WaitUntilDrained(const AudioRing& ring) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+// The pull function the game hands the output: the ring's frames are interleaved sample pairs.
+AudioOutput::PullFunction PullFrom(AudioRing& ring) {
+    return [&ring](int16_t* interleaved, size_t frames) {
+        ring.Pull(reinterpret_cast<veltrano::host::StereoFrame*>(interleaved), frames);
+    };
+}
+
 void Fill(AudioRing& ring, int frames) {
     AudioRing::Writer writer(ring);
     for (int k = 0; k < frames; ++k)
@@ -32,12 +39,12 @@ TEST(AudioOutput, WithoutADeviceTheGameRunsSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioRing ring;
     AudioOutput output;
-    EXPECT_FALSE(output.Start(ring));
+    EXPECT_FALSE(output.Start(PullFrom(ring)));
     EXPECT_FALSE(output.Running());
 
     // A later start finds the device once there is one.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_TRUE(output.Start(ring));
+    EXPECT_TRUE(output.Start(PullFrom(ring)));
     EXPECT_TRUE(output.Running());
 }
 
@@ -46,7 +53,7 @@ TEST(AudioOutput, PullsTheRingDryAndStopsAndStartsAgain) {
     AudioRing ring;
     AudioOutput output;
     Fill(ring, 4000);
-    ASSERT_TRUE(output.Start(ring));
+    ASSERT_TRUE(output.Start(PullFrom(ring)));
     WaitUntilDrained(ring);
     EXPECT_EQ(ring.Fill(), 0u);
 
@@ -56,7 +63,7 @@ TEST(AudioOutput, PullsTheRingDryAndStopsAndStartsAgain) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(ring.Fill(), 4000u) << "a stopped output pulls nothing";
 
-    ASSERT_TRUE(output.Start(ring));
+    ASSERT_TRUE(output.Start(PullFrom(ring)));
     WaitUntilDrained(ring);
     EXPECT_EQ(ring.Fill(), 0u);
 }

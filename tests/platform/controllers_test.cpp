@@ -2,6 +2,8 @@
 // driven through SDL's virtual devices.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <SDL.h>
 
 #include "game_controllers.h"
@@ -155,6 +157,32 @@ TEST_F(Controllers, JoystickWithoutStandardMappingIsListedButGetsNoPort) {
     EXPECT_EQ(state.Name, "Arcade Stick");
     EXPECT_EQ(VLTPhonePad::physicalGamepads(), 0u);
     EXPECT_EQ(VLTPhonePad::nameOfController(0), std::nullopt);
+}
+
+// No game runs here and nobody calls Update(): the application's event loop alone must notice the
+// controller, so that the pad registry (and the menus it drives) knows it.
+TEST(ControllersOutsideGames, ConnectionsAreFollowedFromTheEventLoop) {
+    int argc = 1;
+    char name[] = "platform_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    GameControllers controllers;
+    VLTPhonePad::UseControllers(&controllers);
+    const auto runEventLoopUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+
+    auto pad = std::make_unique<VirtualPad>(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+    EXPECT_TRUE(runEventLoopUntil([] { return VLTPhonePad::physicalGamepads() == 0b1u; }));
+    EXPECT_EQ(controllers.Controllers().size(), 1u);
+    pad.reset();
+    EXPECT_TRUE(runEventLoopUntil([] { return VLTPhonePad::physicalGamepads() == 0u; }));
+    EXPECT_TRUE(controllers.Controllers().empty());
+    VLTPhonePad::UseControllers(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,200 @@
+#include "account.h"
+
+#include <QJsonDocument>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include "account_store.h"
+#include "http_exchange.h"
+#include "identity_token.h"
+#include "online_settings.h"
+
+namespace {
+
+constexpr int kIdentityIdleSeconds = 30;
+const QString kConnection = "Username-Password-Authentication";
+const QString kScope = "openid profile email offline_access";
+// The identity provider's documented grant type for a password checked in one named connection.
+const QString kPasswordRealmGrant = "http://auth0.com/oauth/grant-type/password-realm";
+const QString kUnreachable = "Could not reach the sign in server. Check the internet connection.";
+constexpr int kMinimumPasswordLength = 8;
+
+// Blanks and tabs only: a line end typed into the field is kept, as the provider would see it.
+QString TrimBlanks(const QString& text) {
+    qsizetype start = 0, end = text.size();
+    while (start < end && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QNetworkRequest IdentityRequest(const QString& endpoint, const char* contentType) {
+    QNetworkRequest request =
+        VLTHttp::Request(VLTOnlineSettings::identityBase() + endpoint, kIdentityIdleSeconds);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    return request;
+}
+
+QString SignUpMessage(const QJsonObject& answer) {
+    const QString code = answer.contains("code") ? answer.value("code").toVariant().toString()
+                                                 : answer.value("error").toVariant().toString();
+    if (code == "invalid_password")
+        return QString("The password must have at least %1 characters.").arg(kMinimumPasswordLength);
+    if (code == "invalid_signup" || code == "user_exists")
+        return "There is already an account with this email (or it can't be used). Try signing in.";
+    if (answer.value("description").isString()) return answer.value("description").toString();
+    if (answer.contains("message")) return answer.value("message").toVariant().toString();
+    return "Could not create the account.";
+}
+
+} // namespace
+
+QString VLTAccount::path() {
+    return VLTAccountStore::path();
+}
+
+std::optional<QJsonObject> VLTAccount::stored() {
+    return VLTAccountStore::readFile();
+}
+
+std::optional<QJsonObject> VLTAccount::profile() {
+    const auto account = stored();
+    if (!account || !account->value("profile").isObject()) return std::nullopt;
+    return account->value("profile").toObject();
+}
+
+void VLTAccount::signOut() {
+    VLTAccountStore::remove();
+}
+
+QByteArray VLTAccount::FormBody(const QMap<QString, QString>& fields) {
+    QByteArrayList pairs;
+    // Only letters, digits and "-._~" stay as they are, so "&", "=", "+" and spaces are escaped.
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        pairs << QUrl::toPercentEncoding(field.key()) + "=" + QUrl::toPercentEncoding(field.value());
+    return pairs.join('&');
+}
+
+void VLTAccount::post(const QString& endpoint, const QJsonObject& json, PostDone done) {
+    VLTHttp::Send(VLTHttp::Session::Ephemeral, IdentityRequest(endpoint, "application/json"), "POST",
+                  QJsonDocument(json).toJson(QJsonDocument::Compact), [done](const VLTHttpAnswer& answer) {
+                      std::optional<QJsonObject> object;
+                      if (!answer.body.isEmpty()) {
+                          object = VLTIdentityToken::Answer(answer.body);
+                          if (!object) {
+                              // A body that is not JSON (a proxy's error page) still says something.
+                              auto decoder = QStringDecoder(QStringDecoder::Utf8);
+                              QString text = decoder.decode(answer.body);
+                              if (decoder.hasError()) text.clear();
+                              object = QJsonObject{{"message", text}};
+                          }
+                      }
+                      done(object, answer.status, answer.transportError);
+                  });
+}
+
+void VLTAccount::tokenRequest(const QMap<QString, QString>& fields, TokenDone done) {
+    VLTHttp::Send(VLTHttp::Session::Ephemeral,
+                  IdentityRequest("/oauth/token", "application/x-www-form-urlencoded"), "POST",
+                  FormBody(fields), [done](const VLTHttpAnswer& answer) {
+                      done(VLTIdentityToken::Answer(answer.body), answer.transportError);
+                  });
+}
+
+void VLTAccount::KeepTokens(QJsonObject& account, const QJsonObject& answer) {
+    for (const char* key : {"id_token", "access_token", "refresh_token"})
+        if (answer.value(key).isString()) account.insert(key, answer.value(key));
+    if (answer.value("expires_in").isDouble())
+        account.insert("expires_at", VLTOnlineSettings::now() + answer.value("expires_in").toDouble());
+}
+
+void VLTAccount::keep(const std::optional<QJsonObject>& answer, const std::optional<QString>& transportError,
+                      Done done) {
+    const auto finish = [done](std::optional<QString> message) {
+        VLTHttp::Post([done, message] { done(message); });
+    };
+    if (transportError) return finish(kUnreachable);
+    if (answer && answer->value("id_token").isString()) {
+        const auto claims = VLTIdentityToken::Claims(answer->value("id_token").toString());
+        if (!claims || !VLTIdentityToken::IsFor(*claims, VLTOnlineSettings::identityBase() + "/",
+                                                VLTOnlineSettings::clientId()))
+            return finish("the sign in answer was not valid");
+        QJsonObject account{{"profile", VLTIdentityToken::Profile(*claims)}};
+        KeepTokens(account, *answer);
+        return VLTAccountStore::save(account, [finish] { finish(std::nullopt); });
+    }
+    if (answer && answer->contains("error_description"))
+        return finish(answer->value("error_description").toVariant().toString());
+    finish("the sign in server did not answer as expected");
+}
+
+void VLTAccount::signInEmail(const QString& email, const QString& password, Done done) {
+    tokenRequest({{"grant_type", kPasswordRealmGrant},
+                  {"client_id", VLTOnlineSettings::clientId()},
+                  {"realm", kConnection},
+                  {"username", TrimBlanks(email)},
+                  {"password", password},
+                  {"scope", kScope},
+                  {"audience", VLTOnlineSettings::apiIdentifier()}},
+                 [done](std::optional<QJsonObject> answer, std::optional<QString> error) {
+                     keep(answer, error, done);
+                 });
+}
+
+void VLTAccount::signUpName(const QString& name, const QString& email, const QString& password, Done done) {
+    const QString trimmedEmail = TrimBlanks(email);
+    QJsonObject body{{"client_id", VLTOnlineSettings::clientId()},
+                     {"connection", kConnection},
+                     {"email", trimmedEmail},
+                     {"password", password}};
+    if (const QString trimmedName = TrimBlanks(name); !trimmedName.isEmpty())
+        body.insert("name", trimmedName);
+    post("/dbconnections/signup", body,
+         [trimmedEmail, password, done](std::optional<QJsonObject> answer, int status,
+                                        std::optional<QString> error) {
+             if (error || !answer) return done(kUnreachable);
+             if (status < 400) return signInEmail(trimmedEmail, password, done);
+             done(SignUpMessage(*answer));
+         });
+}
+
+void VLTAccount::resetPassword(const QString& email, Done done) {
+    const QJsonObject body{{"client_id", VLTOnlineSettings::clientId()},
+                           {"connection", kConnection},
+                           {"email", TrimBlanks(email)}};
+    post("/dbconnections/change_password", body,
+         [done](std::optional<QJsonObject> answer, int status, std::optional<QString> error) {
+             if (error) return done(kUnreachable);
+             if (status < 400) return done(std::nullopt);
+             if (!answer || !answer->contains("error_description")) return done("Could not send the email.");
+             done(answer->value("error_description").toVariant().toString());
+         });
+}
+
+void VLTAccount::accessToken(TokenCallback callback) {
+    VLTAccountStore::load([callback](std::optional<QJsonObject> account) {
+        if (!account || !account->value("profile").isObject() || !account->value("access_token").isString() ||
+            !VLTIdentityToken::IsThreePart(account->value("access_token").toString()))
+            return callback(std::nullopt);
+        if (account->value("expires_at").toDouble() - 60 > VLTOnlineSettings::now())
+            return callback(account->value("access_token").toString());
+        if (!account->value("refresh_token").isString()) return callback(std::nullopt);
+        const QString sent = account->value("refresh_token").toString();
+        tokenRequest({{"grant_type", "refresh_token"},
+                      {"client_id", VLTOnlineSettings::clientId()},
+                      {"refresh_token", sent}},
+                     [sent, callback](std::optional<QJsonObject> answer, std::optional<QString>) {
+                         if (!answer || !answer->value("access_token").isString())
+                             return callback(std::nullopt);
+                         // Read again: a sign-out or another sign-in meanwhile must not be undone.
+                         VLTAccountStore::load([sent, answer, callback](std::optional<QJsonObject> current) {
+                             if (!current || current->value("refresh_token") != QJsonValue(sent))
+                                 return callback(std::nullopt);
+                             KeepTokens(*current, *answer);
+                             const QString token = answer->value("access_token").toString();
+                             VLTAccountStore::save(*current, [callback, token] { callback(token); });
+                         });
+                     });
+    });
+}

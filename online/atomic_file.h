@@ -1,0 +1,16 @@
+// Whole-file replacement that a crash or a kill cannot tear: the new content goes to a temporary
+// file beside the target, is flushed to the disk, and is renamed over the target in one step. A
+// reader (or the next start of the application) sees either the old file or the new one, whole.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace VLTAtomicFile {
+
+// Replaces `path` with `bytes`. The temporary file is created with `mode` (and set to it again,
+// whatever the umask) before anything is written into it, so a secret never sits in a file others
+// can read. False when any step failed; the old file is then untouched.
+bool Write(const QString& path, const QByteArray& bytes, unsigned mode = 0644);
+
+} // namespace VLTAtomicFile

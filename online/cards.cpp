@@ -1,0 +1,186 @@
+#include "cards.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#include "account.h"
+#include "atomic_file.h"
+#include "card_codec.h"
+#include "card_files.h"
+#include "cartridge_digest.h"
+#include "http_exchange.h"
+#include "library.h"
+#include "online_settings.h"
+
+namespace {
+
+constexpr int kCardIdleSeconds = 8;
+
+QString SavesFile(const VLTGame& game, const QString& ending) {
+    return VLTLibrary::savesDir() + "/" + game.gameId + ending;
+}
+
+QString ServerCopyPath(const VLTGame& game) {
+    return SavesFile(game, ".server.memc");
+}
+
+QString ServerCopyRecordPath(const VLTGame& game) {
+    return SavesFile(game, ".server.sync");
+}
+
+QString TimeStamp(const QDateTime& when) {
+    return when.toUTC().toString(Qt::ISODateWithMs);
+}
+
+// What a fetched server card means for the local files; runs on a worker thread.
+void Install(const VLTGame& game, const VLTHttpAnswer& answer) {
+    const QString sha = QString::fromLatin1(answer.header("X-Card-Sha"));
+    const QString when = QString::fromUtf8(answer.header("X-Card-Updated"));
+    const auto card = VLTCardCodec::Decompress(answer.body);
+    if (!card || sha.isEmpty() || Sha256Hex(*card) != sha) return;
+    const auto local = VLTCardFiles::Read(VLTCards::path(game));
+    if (local && *local == *card) return VLTCards::markSynced(game, sha, when);
+    if (!local || !VLTCardFiles::HoldsData(*local) || Sha256Hex(*local) == VLTCards::lastSynced(game)) {
+        if (VLTAtomicFile::Write(VLTCards::path(game), *card)) VLTCards::markSynced(game, sha, when);
+        return;
+    }
+    // Both sides changed since the last exchange: keep the local card for play (it is uploaded
+    // afterwards) and the server's card beside it for the player to choose.
+    if (VLTAtomicFile::Write(ServerCopyPath(game), *card))
+        VLTCardFiles::WriteRecord(ServerCopyRecordPath(game), {sha, when});
+}
+
+void Fetched(const VLTGame& game, const QString& token, const VLTHttpAnswer& answer,
+             const VLTCards::Done& done) {
+    if (answer.transportError) return done();
+    if (answer.status == 404) {
+        if (VLTCards::hasData(game)) return VLTCards::upload(game, token, done);
+        return done();
+    }
+    if (answer.status != 200) return done();
+    VLTHttp::Background([game, answer] { Install(game, answer); }, done);
+}
+
+} // namespace
+
+QString VLTCards::path(const VLTGame& game) {
+    return SavesFile(game, game.zipped ? ".v32.memc" : ".memc");
+}
+
+QString VLTCards::syncPath(const VLTGame& game) {
+    return SavesFile(game, ".sync");
+}
+
+bool VLTCards::hasData(const VLTGame& game) {
+    QFile file(path(game));
+    return file.open(QIODevice::ReadOnly) && VLTCardFiles::HoldsData(file.read(88));
+}
+
+std::optional<QString> VLTCards::lastSynced(const VLTGame& game) {
+    const auto record = VLTCardFiles::ReadRecord(syncPath(game));
+    if (!record) return std::nullopt;
+    return record->sha;
+}
+
+void VLTCards::markSynced(const VLTGame& game, const QString& sha, const std::optional<QString>& when) {
+    VLTCardFiles::WriteRecord(syncPath(game), {sha, when.value_or(QString())});
+}
+
+bool VLTCards::synced(const VLTGame& game) {
+    const auto card = VLTCardFiles::Read(path(game));
+    return card && Sha256Hex(*card) == lastSynced(game);
+}
+
+QNetworkRequest VLTCards::request(const VLTGame& game, const QString& token) {
+    QNetworkRequest request =
+        VLTHttp::Request(VLTOnlineSettings::apiBase() + "cards/" + game.gameId, kCardIdleSeconds);
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    return request;
+}
+
+void VLTCards::remove(const VLTGame& game) {
+    for (const QString& file : {path(game), syncPath(game), ServerCopyPath(game), ServerCopyRecordPath(game)})
+        QFile::remove(file);
+    if (!VLTAccount::profile()) return;
+    VLTAccount::accessToken([game](std::optional<QString> token) {
+        if (token)
+            VLTHttp::Send(VLTHttp::Session::Shared, request(game, *token), "DELETE", {},
+                          [](const VLTHttpAnswer&) {});
+    });
+}
+
+void VLTCards::upload(const VLTGame& game, const QString& token, Done done) {
+    struct Prepared {
+        std::optional<QByteArray> body;
+        QString sha, when;
+    };
+    auto prepared = std::make_shared<Prepared>();
+    // Reading, digesting and compressing a card of up to some MiB stays off the main thread.
+    VLTHttp::Background(
+        [game, prepared] {
+            const auto card = VLTCardFiles::Read(path(game));
+            if (!card) return;
+            const QFileInfo info(path(game));
+            prepared->when = TimeStamp(info.exists() ? info.lastModified() : QDateTime::currentDateTimeUtc());
+            prepared->sha = Sha256Hex(*card);
+            prepared->body = VLTCardCodec::Compress(*card);
+        },
+        [game, token, prepared, done] {
+            if (!prepared->body) return done();
+            QNetworkRequest put = request(game, token);
+            put.setHeader(QNetworkRequest::ContentTypeHeader, "application/gzip");
+            put.setRawHeader("X-Card-Sha", prepared->sha.toLatin1());
+            put.setRawHeader("X-Card-Updated", prepared->when.toUtf8());
+            VLTHttp::Send(VLTHttp::Session::Shared, put, "PUT", *prepared->body,
+                          [game, prepared, done](const VLTHttpAnswer& answer) {
+                              if (answer.transportError || answer.status != 200) return done();
+                              VLTHttp::Background(
+                                  [game, prepared] { markSynced(game, prepared->sha, prepared->when); },
+                                  done);
+                          });
+        });
+}
+
+void VLTCards::syncBefore(const VLTGame& game, Done done) {
+    if (!VLTAccount::profile()) return done();
+    VLTAccount::accessToken([game, done](std::optional<QString> token) {
+        if (!token) return VLTHttp::Post(done);
+        VLTHttp::Send(VLTHttp::Session::Shared, request(game, *token), "GET", {},
+                      [game, token = *token, done](const VLTHttpAnswer& answer) {
+                          Fetched(game, token, answer, done);
+                      });
+    });
+}
+
+void VLTCards::syncAfter(const VLTGame& game, Done done) {
+    const auto card = VLTCardFiles::Read(path(game));
+    if (!VLTAccount::profile() || !card || !VLTCardFiles::HoldsData(*card)) return done();
+    if (Sha256Hex(*card) == lastSynced(game).value_or(QString())) return done();
+    VLTAccount::accessToken([game, done](std::optional<QString> token) {
+        if (!token) return VLTHttp::Post(done);
+        upload(game, *token, done);
+    });
+}
+
+bool VLTCards::hasServerCopy(const VLTGame& game) {
+    return QFileInfo::exists(ServerCopyPath(game));
+}
+
+void VLTCards::useServerCopy(const VLTGame& game, Done done) {
+    const auto copy = VLTCardFiles::Read(ServerCopyPath(game));
+    const auto record = VLTCardFiles::ReadRecord(ServerCopyRecordPath(game));
+    if (!copy || !record || Sha256Hex(*copy) != record->sha || !VLTAtomicFile::Write(path(game), *copy))
+        return done();
+    discardServerCopy(game);
+    // The server may have this computer's card by now: the chosen card counts as a change of its
+    // own, and goes up like one after play.
+    QFile::remove(syncPath(game));
+    syncAfter(game, done);
+}
+
+void VLTCards::discardServerCopy(const VLTGame& game) {
+    QFile::remove(ServerCopyPath(game));
+    QFile::remove(ServerCopyRecordPath(game));
+}

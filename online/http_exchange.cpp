@@ -1,0 +1,77 @@
+#include "http_exchange.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThreadPool>
+#include <memory>
+
+QByteArray VLTHttpAnswer::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+namespace {
+
+QNetworkAccessManager& SharedSession() {
+    // Created on first use from the main thread, which all requests are sent from.
+    static auto* session = new QNetworkAccessManager(QCoreApplication::instance());
+    return *session;
+}
+
+bool IsTransportError(QNetworkReply::NetworkError error) {
+    // Qt reports HTTP error statuses as errors too (201-499); only the connection-level codes
+    // (refused, closed, time-out, TLS, ...) and the unknown network error mean no usable answer.
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+           error == QNetworkReply::UnknownNetworkError;
+}
+
+VLTHttpAnswer AnswerOf(QNetworkReply& reply) {
+    VLTHttpAnswer answer;
+    answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply.readAll();
+    answer.headers = reply.rawHeaderPairs();
+    if (answer.status == 0 || IsTransportError(reply.error()))
+        answer.transportError = reply.error() == QNetworkReply::OperationCanceledError
+                                    ? QString("the request timed out")
+                                    : reply.errorString();
+    return answer;
+}
+
+} // namespace
+
+QNetworkRequest VLTHttp::Request(const QString& address, int idleSeconds) {
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(idleSeconds * 1000);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    return request;
+}
+
+void VLTHttp::Send(Session session, const QNetworkRequest& request, const QByteArray& method,
+                   const QByteArray& body, std::function<void(const VLTHttpAnswer&)> done) {
+    QNetworkAccessManager* manager = &SharedSession();
+    // A new manager starts with an empty cookie jar and no cache; it is deleted after its one
+    // exchange, so nothing of it is kept.
+    if (session == Session::Ephemeral) manager = new QNetworkAccessManager;
+    QNetworkReply* reply = manager->sendCustomRequest(request, method, body);
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, manager, session, done = std::move(done)] {
+                         const VLTHttpAnswer answer = AnswerOf(*reply);
+                         reply->deleteLater();
+                         if (session == Session::Ephemeral) manager->deleteLater();
+                         done(answer);
+                     });
+}
+
+void VLTHttp::Post(std::function<void()> work) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+void VLTHttp::Background(std::function<void()> work, std::function<void()> then) {
+    QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then)]() mutable {
+        work();
+        Post(std::move(then));
+    });
+}

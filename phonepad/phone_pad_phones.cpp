@@ -1,0 +1,128 @@
+// The registry's phone side: starting the pad server and the relay link, the pairing key and
+// the answers the player, the shell and the pairing sheet read from the slot table.
+#include <QFile>
+#include <QSettings>
+#include <QTimer>
+
+#include "computer_name.h"
+#include "local_address.h"
+#include "monotonic_clock.h"
+#include "pad_messages.h"
+#include "pad_registry.h"
+#include "pad_server.h"
+#include "pad_sessions.h"
+#include "pairing_key.h"
+#include "phone_pad.h"
+#include "relay_link.h"
+#include "resource_folder.h"
+
+using namespace veltrano::phonepad;
+
+namespace {
+
+// A stored key this short was not made here; it is replaced.
+constexpr qsizetype ShortestKey = 8;
+
+QSettings Settings() {
+    return QSettings("Veltrano", "Veltrano");
+}
+
+RelayLink& Relay() {
+    static RelayLink* relay = new RelayLink(RegistryServer().Queue(), Now);
+    return *relay;
+}
+
+std::string Page() {
+    QFile file(veltrano::platform::ResourceFolder() + "/phonepad/pad.html");
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+} // namespace
+
+namespace veltrano::phonepad {
+
+PadSessions& RegistrySessions() {
+    // Never freed: the pad thread reads it until the process ends.
+    static PadSessions* sessions = new PadSessions();
+    return *sessions;
+}
+
+PadServer& RegistryServer() {
+    static PadServer* server = new PadServer(RegistrySessions(), Now);
+    return *server;
+}
+
+double Now() {
+    return veltrano::platform::MonotonicSeconds();
+}
+
+} // namespace veltrano::phonepad
+
+void VLTPhonePad::startIfPaired() {
+    QTimer::singleShot(0, [] { RefreshPads(); });
+    if (Settings().value("phonePadOn").toBool()) Start();
+}
+
+bool VLTPhonePad::Start() {
+    PadServer& server = RegistryServer();
+    if (server.Started()) return true;
+    const std::string key = PairingKey();
+    if (!server.Start({Page(), key, AnnouncedName(veltrano::platform::ComputerName())})) return false;
+    Settings().setValue("phonePadOn", true);
+    Relay().Start({RelayLink::Prefix(), key, server.Port(), qEnvironmentVariableIsSet("VELTRANO_RELAY_LOG")});
+    return true;
+}
+
+std::string VLTPhonePad::PairingKey() {
+    QSettings settings = Settings();
+    const QString stored = settings.value("phonePadKey").toString();
+    if (stored.size() >= ShortestKey) return stored.toStdString();
+    const std::string key = MakePairingKey();
+    settings.setValue("phonePadKey", QString::fromStdString(key));
+    return key;
+}
+
+std::optional<std::string> VLTPhonePad::PageAddress() {
+    const PadServer& server = RegistryServer();
+    if (!server.Started()) return std::nullopt;
+    const std::optional<std::string> address = veltrano::platform::LocalAddress();
+    if (!address) return std::nullopt;
+    return "http://" + *address + ":" + std::to_string(server.Port()) + "/#" + server.Key();
+}
+
+std::optional<std::string> VLTPhonePad::StartError() {
+    if (!RegistryServer().Started())
+        return "The joystick server could not start: ports 8732 to 8741 are in use.";
+    if (!PageAddress())
+        return "This computer is not on a local network. Connect it to the Wi-Fi of your phone and try "
+               "again.";
+    return std::nullopt;
+}
+
+uint32_t VLTPhonePad::buttonsForGamepad(int port) {
+    return RegistrySessions().Read(port, Now());
+}
+
+uint32_t VLTPhonePad::buttons() {
+    uint32_t word = 0;
+    for (int port = 0; port < Slots; ++port)
+        word |= buttonsForGamepad(port);
+    return word;
+}
+
+bool VLTPhonePad::hasGamepad(int port) {
+    return RegistrySessions().Has(port, Now());
+}
+
+std::optional<std::string> VLTPhonePad::nameOfGamepad(int port) {
+    return RegistrySessions().Name(port, Now());
+}
+
+long VLTPhonePad::phones() {
+    return RegistrySessions().Held();
+}
+
+void VLTPhonePad::disconnectGamepad(int port) {
+    if (port < 0 || port >= Slots) return;
+    RegistryServer().Disconnect(port);
+}

@@ -1,0 +1,201 @@
+#include "relay_link.h"
+
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWebSocket>
+#include <array>
+#include <sys/socket.h>
+#include <syslog.h>
+#include <utility>
+
+#include "pad_socket.h"
+#include "pad_thread.h"
+#include "relay_messages.h"
+#include "ws_frames.h"
+
+namespace veltrano::phonepad {
+
+namespace {
+
+constexpr double WaitLimit = 60;
+constexpr size_t ReadSize = 4096;
+constexpr std::string_view Blank = "\r\n\r\n";
+
+} // namespace
+
+struct RelayLink::Pipe {
+    int Fd = -1;
+    std::unique_ptr<QSocketNotifier> Source;
+    std::string Inbox;
+    bool Open = false;
+};
+
+RelayLink::RelayLink(QObject* queue, std::function<double()> clock) : Queue(queue), Clock(std::move(clock)) {}
+
+RelayLink::~RelayLink() {
+    OnQueue(Queue, [this] {
+        while (!Pipes.empty())
+            PipeClose(Pipes.begin()->first, false);
+        // Cleared first, so the link's own disconnection is not taken for a lost relay.
+        delete std::exchange(Relay, nullptr);
+        delete Watch;
+    });
+}
+
+std::string RelayLink::Prefix() {
+    if (qEnvironmentVariableIsSet("VELTRANO_RELAY"))
+        return qEnvironmentVariable("VELTRANO_RELAY").toStdString();
+    return VELTRANO_DEFAULT_RELAY;
+}
+
+void RelayLink::Start(RelaySetup setup) {
+    QMetaObject::invokeMethod(
+        Queue,
+        [this, setup = std::move(setup)] {
+            Setup = setup;
+            Connect();
+        },
+        Qt::QueuedConnection);
+}
+
+void RelayLink::Connect() {
+    if (Relay != nullptr || qEnvironmentVariableIsSet("VELTRANO_NO_RELAY")) return;
+    Relay = new QWebSocket();
+    QWebSocket* socket = Relay;
+    QObject::connect(socket, &QWebSocket::textMessageReceived, Queue,
+                     [this, socket](const QString& text) { Received(socket, text.toUtf8()); });
+    // Binary messages mean nothing to us but still show the relay is alive.
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, Queue,
+                     [this, socket] { Received(socket, {}); });
+    QObject::connect(socket, &QWebSocket::pong, Queue, [this, socket] {
+        if (socket == Relay) Seen = Clock();
+    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), Queue,
+                     [this, socket] { Lost(socket, socket->errorString()); });
+    QObject::connect(socket, &QWebSocket::disconnected, Queue, [this, socket] { Lost(socket, "closed"); });
+    socket->open(QUrl(QString::fromStdString(Setup.Prefix + RoomName(Setup.Key))));
+    Seen = Clock();
+    Log("connecting");
+    if (Watch == nullptr) {
+        Watch = new QTimer();
+        Watch->setInterval(Setup.KeepAliveMs);
+        QObject::connect(Watch, &QTimer::timeout, Queue, [this] { Tick(); });
+        Watch->start();
+    }
+}
+
+void RelayLink::Received(QWebSocket* socket, const QByteArray& message) {
+    if (socket != Relay) return;
+    Wait = 2;
+    Seen = Clock();
+    const RelayCommand command = ReadRelayCommand(message);
+    switch (command.What) {
+    case RelayCommand::Kind::Open: PipeOpen(command.Id); break;
+    case RelayCommand::Kind::Message: Forward(command.Id, command.Text); break;
+    case RelayCommand::Kind::Close: PipeClose(command.Id, false); break;
+    case RelayCommand::Kind::Ignored: break;
+    }
+}
+
+void RelayLink::Lost(QWebSocket* socket, const QString& reason) {
+    if (socket != Relay) return;
+    Log(reason.isEmpty() ? "closed" : reason);
+    Relay = nullptr;
+    socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    socket->deleteLater();
+    while (!Pipes.empty())
+        PipeClose(Pipes.begin()->first, false);
+    Wait = std::min(Wait * 2, WaitLimit);
+    QTimer::singleShot(int(Wait * 1000), Queue, [this] { Connect(); });
+}
+
+void RelayLink::Tick() {
+    if (Relay == nullptr) return;
+    if (Clock() - Seen > Setup.SilenceLimit) {
+        Lost(Relay, "silent");
+        return;
+    }
+    Relay->ping();
+}
+
+void RelayLink::Send(const QByteArray& message) {
+    if (Relay != nullptr) Relay->sendTextMessage(QString::fromUtf8(message));
+}
+
+void RelayLink::PipeOpen(int64_t id) {
+    PipeClose(id, false);
+    const int fd = ConnectLoopback(Setup.Port);
+    if (fd < 0) {
+        Send(RelayClose(id));
+        return;
+    }
+    SendBytes(fd, PipeHandshake(Setup.Key));
+    auto pipe = std::make_unique<Pipe>();
+    pipe->Fd = fd;
+    pipe->Source = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(pipe->Source.get(), &QSocketNotifier::activated, Queue,
+                     [this, id] { PipeReadable(id); });
+    Pipes[id] = std::move(pipe);
+}
+
+void RelayLink::PipeReadable(int64_t id) {
+    const auto entry = Pipes.find(id);
+    if (entry == Pipes.end()) return;
+    Pipe& pipe = *entry->second;
+    char buffer[ReadSize];
+    const ssize_t got = recv(pipe.Fd, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+        PipeClose(id, true);
+        return;
+    }
+    pipe.Inbox.append(buffer, size_t(got));
+    if (!pipe.Open) {
+        const size_t blank = pipe.Inbox.find(Blank);
+        if (blank == std::string::npos) return;
+        pipe.Inbox.erase(0, blank + Blank.size());
+        pipe.Open = true;
+    }
+    for (;;) {
+        Frame frame = NextFrame(pipe.Inbox, Sender::Server);
+        if (frame.State == Frame::Status::Wait) return;
+        if (frame.State == Frame::Status::Refused) {
+            PipeClose(id, true);
+            return;
+        }
+        pipe.Inbox.erase(0, frame.Size);
+        if (frame.Opcode != Text) continue;
+        if (!QByteArrayView(frame.Payload.data(), qsizetype(frame.Payload.size())).isValidUtf8())
+            frame.Payload.clear();
+        Send(RelayForward(id, frame.Payload));
+    }
+}
+
+void RelayLink::PipeClose(int64_t id, bool notify) {
+    const auto entry = Pipes.find(id);
+    if (entry == Pipes.end()) return;
+    std::unique_ptr<Pipe> pipe = std::move(entry->second);
+    Pipes.erase(entry);
+    shutdown(pipe->Fd, SHUT_RDWR);
+    pipe->Source->setEnabled(false);
+    const int fd = pipe->Fd;
+    FreeLater(Queue, fd, std::move(pipe));
+    if (notify) Send(RelayClose(id));
+}
+
+void RelayLink::Forward(int64_t id, const std::string& text) {
+    const auto entry = Pipes.find(id);
+    if (entry == Pipes.end() || text.size() > PhonePayloadLimit) return;
+    const uint32_t random = QRandomGenerator::system()->generate();
+    const std::array<uint8_t, 4> mask{uint8_t(random), uint8_t(random >> 8), uint8_t(random >> 16),
+                                      uint8_t(random >> 24)};
+    SendBytes(entry->second->Fd, EncodeMaskedFrame(Text, text, mask));
+}
+
+void RelayLink::Log(const QString& text) const {
+    if (!Setup.Log) return;
+    openlog("veltrano", LOG_PID, LOG_USER);
+    syslog(LOG_INFO, "relay: %s", text.toUtf8().constData());
+}
+
+} // namespace veltrano::phonepad

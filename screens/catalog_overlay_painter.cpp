@@ -1,0 +1,172 @@
+// The five overlays over a dimmed screen: genre choice, search, rate, report and the sign-in
+// prompt.
+#include <QPainter>
+
+#include "catalog_paint_parts.h"
+#include "screen_style.h"
+
+using namespace VLTStyle;
+
+namespace {
+
+const QColor PanelColor(27, 24, 56);
+
+QColor Dim() {
+    QColor dim = QColor::fromRgb(WindowBackground);
+    dim.setAlphaF(0.847);
+    return dim;
+}
+
+// A row of a list choice: highlighted and outlined when chosen.
+void ChoiceRow(QPainter& painter, const QRectF& rect, const QString& text, bool chosen) {
+    if (chosen) VLTCatalogPaint::roundedBox(painter, rect, 10, QColor::fromRgb(ButtonFocused), true);
+    const QFont rowFont = font(16);
+    drawText(painter, QPointF(rect.x() + 14, rect.center().y() - QFontMetricsF(rowFont).height() / 2), text,
+             rowFont, QColor::fromRgb(MainText));
+}
+
+QString Bullet(bool chosen) {
+    return chosen ? QStringLiteral("●") : QStringLiteral("○");
+}
+
+void Hint(QPainter& painter, const QRectF& panel, qreal fromBottom, const QString& hint) {
+    drawText(painter, QPointF(panel.x() + 32, panel.bottom() - fromBottom), hint,
+             font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
+}
+
+void Genres(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
+    const VLTCatalogModel& model = scene.model;
+    const qreal height = 36 * model.genres.size() + 166;
+    const QRectF panel(302, std::max(10.0, (CanvasHeight - height) / 2), 420, height);
+    VLTCatalogPaint::roundedBox(painter, panel, 22, PanelColor);
+    hits.overlay = panel;
+    drawText(painter, QPointF(panel.x() + 28, panel.y() + 24), "Genre", font(22, QFont::Medium),
+             QColor::fromRgb(MainText));
+    for (int k = 0; k <= model.genres.size(); ++k) {
+        const QString name = k == 0 ? QStringLiteral("All genres") : model.genres[k - 1];
+        const qsizetype count = k == 0
+                                    ? scene.allGames.size()
+                                    : std::count_if(scene.allGames.begin(), scene.allGames.end(),
+                                                    [&](const VLTGame& game) { return game.genre == name; });
+        const QRectF row(panel.x() + 28, panel.y() + 70 + 36 * k, 364, 32);
+        hits.choices.append(row);
+        ChoiceRow(painter, row,
+                  QStringLiteral("%1  %2  (%3)").arg(Bullet(k == model.choice), name, QString::number(count)),
+                  k == model.choice);
+    }
+    drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30),
+             "▲ ▼  choose     ↩ / A  select     esc / B  cancel", font(12, QFont::Normal, 0.5),
+             QColor::fromRgb(SecondaryText));
+}
+
+void Search(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
+    const QRectF panel(216, 24, 592, 104);
+    VLTCatalogPaint::roundedBox(painter, panel, 22, PanelColor, true);
+    hits.overlay = panel;
+    const QFont big = font(22);
+    const qreal y = panel.y() + 24;
+    const qreal textLeft =
+        panel.x() + 28 + drawText(painter, QPointF(panel.x() + 28, y), "🔍", big, QColor::fromRgb(MainText)) +
+        12;
+    const QString& query = scene.model.query;
+    const qreal caretX = textLeft + (query.isEmpty() ? 0
+                                                     : drawText(painter, QPointF(textLeft, y), query, big,
+                                                                QColor::fromRgb(MainText)));
+    if (query.isEmpty())
+        drawText(painter, QPointF(textLeft + 4, y), "Name or description", big,
+                 QColor::fromRgb(SecondaryText));
+    painter.fillRect(QRectF(caretX + 1, y + 2, 2, QFontMetricsF(big).height() - 4), QColor::fromRgb(Accent));
+    drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30),
+             "type to search     ↩  done     esc  cancel", font(12, QFont::Normal, 0.5),
+             QColor::fromRgb(SecondaryText));
+}
+
+void Stars(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel, VLTCatalogHits& hits) {
+    const QFont starFont = font(46);
+    const qreal left = panel.x() + (panel.width() - 5 * 64) / 2;
+    for (int star = 1; star <= 5; ++star) {
+        const QRectF box(left + (star - 1) * 64, panel.y() + 118, 64, 64);
+        hits.choices.append(box);
+        drawCentred(painter, box, "★", starFont,
+                    QColor::fromRgb(star <= scene.model.choice ? Gold : DimStar));
+    }
+    drawCentred(painter, QRectF(panel.x(), panel.y() + 188, panel.width(), 24),
+                StarWords[std::clamp(scene.model.choice, 0, 5)], font(16, QFont::Medium),
+                QColor::fromRgb(MainText));
+}
+
+void Reasons(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel, VLTCatalogHits& hits) {
+    for (int k = 0; k < VLTReportReasons.size(); ++k) {
+        const QRectF row(panel.x() + 32, panel.y() + 122 + 40 * k, 496, 36);
+        hits.choices.append(row);
+        ChoiceRow(painter, row, Bullet(k == scene.model.choice) + "  " + VLTReportReasons[k].second,
+                  k == scene.model.choice);
+    }
+}
+
+void SignInButtons(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel,
+                   VLTCatalogHits& hits) {
+    qreal x = panel.x() + 32;
+    const QString labels[] = {"Sign in", "Not now"};
+    for (int k = 0; k < 2; ++k) {
+        const QRectF rect(x, panel.y() + 124, buttonWidth(labels[k], 140), 40);
+        drawButton(painter, rect, labels[k], k == 0, k == scene.model.choice);
+        hits.choices.append(rect);
+        x = rect.right() + 14;
+    }
+}
+
+void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
+    const VLTCatalogModel& model = scene.model;
+    const QString title = model.overlayGame ? model.overlayGame->title : QString();
+    struct Kind {
+        qreal height;
+        QString heading, description, hint;
+    };
+    const Kind kind =
+        model.overlay == OverlayRate
+            ? Kind{300, "Rate " + title,
+                   "How much do you like it? Your stars count once; you can change them later.",
+                   "◀ ▶  stars     ↩ / A  save     esc / B  cancel"}
+        : model.overlay == OverlayReport
+            ? Kind{360, "Report " + title, "Tell us what is wrong with this game. We review every report.",
+                   "▲ ▼  choose     ↩ / A  send     esc / B  cancel"}
+            : Kind{230, model.overlayForReport ? "Sign in to report a game" : "Sign in to rate games",
+                   "Ratings and reports need a free Veltrano account, so that every player counts once. "
+                   "Playing "
+                   "never needs one.",
+                   "◀ ▶  choose     ↩ / A  select     esc / B  cancel"};
+    const QRectF panel(232, (CanvasHeight - kind.height) / 2, 560, kind.height);
+    VLTCatalogPaint::roundedBox(painter, panel, 22, PanelColor);
+    hits.overlay = panel;
+    const QFont headingFont = font(22, QFont::Medium);
+    drawText(painter, QPointF(panel.x() + 32, panel.y() + 26),
+             QFontMetricsF(headingFont).elidedText(kind.heading, Qt::ElideRight, 496), headingFont,
+             QColor::fromRgb(MainText));
+    drawWrapped(painter, QPointF(panel.x() + 32, panel.y() + 62), 496, 3, kind.description, font(15),
+                QColor::fromRgb(SecondaryText), 1.15);
+    if (model.overlay == OverlayRate)
+        Stars(painter, scene, panel, hits);
+    else if (model.overlay == OverlayReport)
+        Reasons(painter, scene, panel, hits);
+    else
+        SignInButtons(painter, scene, panel, hits);
+    if (model.overlayMessage)
+        drawText(painter, QPointF(panel.x() + 32, panel.bottom() - 58), *model.overlayMessage, font(14),
+                 QColor::fromRgb(model.sending ? SecondaryText : Red));
+    Hint(painter, panel, 32, kind.hint);
+}
+
+} // namespace
+
+void VLTCatalogPaint::overlay(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
+    hits.overlay = QRectF();
+    hits.choices.clear();
+    if (scene.model.overlay == OverlayNone) return;
+    painter.fillRect(QRectF(0, 0, CanvasWidth, CanvasHeight), Dim());
+    switch (scene.model.overlay) {
+    case OverlayGenres: Genres(painter, scene, hits); break;
+    case OverlaySearch: Search(painter, scene, hits); break;
+    default: Dialog(painter, scene, hits); break;
+    }
+}

@@ -1,0 +1,191 @@
+#include "catalog_painter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "catalog_paint_parts.h"
+#include "screen_style.h"
+
+using namespace VLTStyle;
+
+namespace {
+
+constexpr qreal HeaderY = 32;
+constexpr qreal HeaderButtonHeight = 40;
+constexpr qreal StripY = 104;
+constexpr qreal CardHeight = 148;
+const QColor SelectedCard(34, 31, 69);
+
+// A header button laid right to left: drawn ending at `right`; returns its rectangle.
+QRectF HeaderButton(QPainter& painter, qreal right, const QString& label, qreal minimum, bool focused) {
+    const qreal width = buttonWidth(label, minimum);
+    const QRectF rect(right - width, HeaderY, width, HeaderButtonHeight);
+    drawButton(painter, rect, label, false, focused);
+    return rect;
+}
+
+// The ring that says a filter is on.
+void FilterRing(QPainter& painter, const QRectF& rect) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgb(Accent), 2));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF ring = rect.adjusted(-3, -3, 3, 3);
+    painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    painter.restore();
+}
+
+void Header(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits, qreal& logoRight) {
+    const VLTCatalogModel& model = scene.model;
+    logoRight = drawLogo(painter, QPointF(56, 26), 40);
+    drawText(painter, QPointF(56, 72), "Pixel art games", font(13, QFont::Normal, 0.5),
+             QColor::fromRgb(SecondaryText));
+    qreal right = 968;
+    hits.credits = HeaderButton(painter, right, "Credits", 0, model.focus == FocusCredits);
+    right = hits.credits.left() - 12;
+    hits.account = HeaderButton(painter, right, VLTCatalogTexts::accountButton(scene.profile), 0,
+                                model.focus == FocusAccount);
+    right = hits.account.left() - 12;
+    hits.phone = HeaderButton(painter, right, "Phone joystick", 0, model.focus == FocusPhone);
+    right = hits.phone.left() - 12;
+    hits.genre =
+        HeaderButton(painter, right, VLTCatalogTexts::genreButton(model.genre), 0, model.focus == FocusGenre);
+    if (model.genre) FilterRing(painter, hits.genre);
+    right = hits.genre.left() - 12;
+    hits.search = HeaderButton(painter, right, VLTCatalogTexts::searchButton(model.query), 52,
+                               model.focus == FocusSearch);
+    if (!model.query.isEmpty()) FilterRing(painter, hits.search);
+}
+
+// The notice between the logo and the search button, in up to two lines. When the header's buttons
+// leave too little room for that (wide labels, a long search), it takes one line on the tagline's
+// row instead, rather than being cut to a word or two.
+void Notice(QPainter& painter, const QString& text, QColor color, qreal left, qreal right) {
+    const QFont noticeFont = font(14);
+    const qreal line = QFontMetricsF(noticeFont).height();
+    if (wrappedHeight(right - left, 3, text, noticeFont) <= 2 * line) {
+        drawWrapped(painter, QPointF(left, 38), right - left, 2, text, noticeFont, color);
+        return;
+    }
+    drawText(painter, QPointF(left, 72),
+             QFontMetricsF(noticeFont).elidedText(text, Qt::ElideRight, 968 - left), noticeFont, color);
+}
+
+void Card(QPainter& painter, const VLTCatalogScene& scene, int index, const QRectF& rect) {
+    const VLTCatalogModel& model = scene.model;
+    const VLTGame& game = model.games[index];
+    painter.save();
+    if (index == model.selected) {
+        const bool focused = model.focus == FocusStrip;
+        if (focused) {
+            // The focused card stands out: 6 % larger about its centre, outlined in white.
+            painter.translate(rect.center());
+            painter.scale(1.06, 1.06);
+            painter.translate(-rect.center());
+        }
+        QColor background = SelectedCard;
+        if (!focused) background.setAlphaF(0.5);
+        VLTCatalogPaint::roundedBox(painter, rect, 12, background, focused);
+    }
+    const QRectF coverRect(rect.x() + 6, rect.y() + 6, 177, 100);
+    const QImage picture = scene.image(game.coverUrl);
+    if (picture.isNull())
+        VLTCatalogPaint::roundedBox(painter, coverRect, 8, QColor::fromRgb(Button));
+    else
+        VLTCatalogPaint::cover(painter, picture, coverRect, 8);
+    const QFont titleFont = font(13, QFont::Medium);
+    const QString title = QFontMetricsF(titleFont).elidedText(game.title, Qt::ElideRight, rect.width() - 20);
+    drawText(painter, QPointF(rect.x() + 10, 216), title, titleFont, QColor::fromRgb(MainText));
+    const VLTGameStatus status = scene.status(game);
+    const QRgb color = status.downloading ? Accent
+                       : status.update    ? Gold
+                       : status.installed ? Green
+                                          : SecondaryText;
+    drawText(painter, QPointF(rect.x() + 10, 233), VLTCatalogTexts::cardStatus(game, status), font(11),
+             QColor::fromRgb(color));
+    painter.restore();
+}
+
+void Strip(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
+    const VLTCatalogModel& model = scene.model;
+    const int count = int(model.games.size());
+    // Fewer cards than fill the strip are centred in it.
+    const qreal x0 = std::max(0.0, (VLTCatalogState::StripWidth -
+                                    (count * VLTCatalogState::CardWidth + (count - 1) * 16)) /
+                                       2) +
+                     50;
+    hits.cards.clear();
+    for (int i = 0; i < count; ++i) {
+        const QRectF rect(i * VLTCatalogState::CardPitch + x0 - model.scrollX, StripY,
+                          VLTCatalogState::CardWidth, CardHeight);
+        hits.cards.append(rect);
+        if (rect.right() >= 0 && rect.left() <= CanvasWidth && i != model.selected)
+            Card(painter, scene, i, rect);
+    }
+    // The selected card last, so its enlarged outline lies over its neighbours.
+    if (model.game() && hits.cards[model.selected].right() >= 0 &&
+        hits.cards[model.selected].left() <= CanvasWidth)
+        Card(painter, scene, model.selected, hits.cards[model.selected]);
+}
+
+} // namespace
+
+namespace VLTCatalogPaint {
+
+void roundedBox(QPainter& painter, const QRectF& rect, qreal radius, QColor color, bool outline) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(outline ? QPen(Qt::white, 2) : Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+}
+
+void cover(QPainter& painter, const QImage& image, const QRectF& rect, qreal radius) {
+    // Crop the picture's middle to the box's aspect ratio.
+    const qreal scale = std::max(rect.width() / image.width(), rect.height() / image.height());
+    const QSizeF source(rect.width() / scale, rect.height() / scale);
+    const QRectF sourceRect(
+        QPointF((image.width() - source.width()) / 2, (image.height() - source.height()) / 2), source);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(rect, radius, radius);
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.drawImage(rect, image, sourceRect);
+    painter.restore();
+}
+
+} // namespace VLTCatalogPaint
+
+void VLTCatalogPainter::paint(QPainter& painter, QSizeF widgetSize, const VLTCatalogScene& scene,
+                              VLTCatalogHits& hits) {
+    drawBackground(painter, widgetSize);
+    painter.save();
+    painter.setTransform(canvasTransform(widgetSize), true);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const VLTCatalogModel& model = scene.model;
+
+    qreal logoRight = 0;
+    Header(painter, scene, hits, logoRight);
+    if (model.games.isEmpty() && !scene.allGames.isEmpty())
+        drawCentred(painter, QRectF(0, 142, CanvasWidth, 24),
+                    VLTCatalogTexts::noMatch(model.query, model.genre), font(16),
+                    QColor::fromRgb(SecondaryText));
+    if (scene.notice)
+        Notice(painter, *scene.notice, QColor::fromRgb(scene.noticeColor), logoRight + 40,
+               hits.search.left() - 24);
+
+    Strip(painter, scene, hits);
+    if (const VLTGame* game = model.game()) {
+        VLTCatalogPaint::details(painter, scene, *game, hits);
+    } else {
+        hits.primary = hits.secondary = hits.card = hits.website = hits.rate = hits.share = hits.report =
+            QRectF();
+    }
+    drawCentred(painter, QRectF(0, 538, CanvasWidth, 16), VLTCatalogTexts::Footer,
+                font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
+    VLTCatalogPaint::overlay(painter, scene, hits);
+    painter.restore();
+}

@@ -1,0 +1,52 @@
+// Draws the catalog screen on the canvas: header, card strip, details panel, footer and the open
+// overlay, from the screen's state and what it knows about each game. Records where every control
+// landed, for the mouse. The painter reads and never changes; the widget and the golden-picture
+// tests feed it the same way.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "catalog_services.h"
+#include "catalog_state.h"
+#include "catalog_texts.h"
+#include "zip_info.h"
+
+class QPainter;
+
+// Everything a frame shows besides the state.
+struct VLTCatalogScene {
+    const VLTCatalogModel& model;
+    const QList<VLTGame>& allGames;
+    std::optional<QString> notice;
+    QRgb noticeColor = 0;
+    std::optional<QJsonObject> profile;
+    std::function<VLTGameStatus(const VLTGame&)> status;
+    std::function<std::optional<VLTRating>(const VLTGame&)> rating;
+    // What the installed package says about itself; null while unknown or when it says nothing.
+    std::function<const VLTZipInfo*(const VLTGame&)> package;
+    // A catalog picture, null until it has arrived.
+    std::function<QImage(const QString&)> image;
+};
+
+// Where the controls were drawn, in canvas units; empty rectangles for hidden ones.
+struct VLTCatalogHits {
+    QRectF credits, account, phone, genre, search;
+    QRectF primary, secondary, card, website, rate, share, report;
+    QList<QRectF> cards; // one per shown game, also for cards scrolled out of sight
+    QRectF overlay;
+    QList<QRectF> choices; // the open overlay's choices, the first choice first
+};
+
+namespace VLTCatalogPainter {
+
+// The whole widget of `widgetSize`; the canvas is scaled into it.
+void paint(QPainter& painter, QSizeF widgetSize, const VLTCatalogScene& scene, VLTCatalogHits& hits);
+
+} // namespace VLTCatalogPainter

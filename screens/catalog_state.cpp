@@ -1,0 +1,351 @@
+#include "catalog_state.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+#include "navigation.h"
+
+namespace {
+
+bool IsFunctionKey(char32_t c) {
+    return c >= 0xF700 && c <= 0xF8FF;
+}
+
+} // namespace
+
+bool VLTCatalogModel::inDetails() const {
+    switch (focus) {
+    case FocusCredits:
+    case FocusAccount:
+    case FocusPhone:
+    case FocusSearch:
+    case FocusGenre: return false;
+    default: return true;
+    }
+}
+
+void VLTCatalogState::showGames(const QList<VLTGame>& games) {
+    Filter.setGames(games);
+    applyFilter();
+}
+
+void VLTCatalogState::applyFilter() {
+    if (Model.genre && !Filter.genres().contains(*Model.genre)) Model.genre.reset();
+    SetShown(Filter.filter(Model.genre, Model.query));
+}
+
+void VLTCatalogState::SetShown(const QList<VLTGame>& games) {
+    const std::optional<QString> previous =
+        Model.game() ? std::optional<QString>(Model.game()->gameId) : std::nullopt;
+    Model.games = games.mid(0, VLTCatalogFilter::MaxShown);
+    Model.scrollX = 0;
+    Model.selected = 0;
+    if (previous)
+        for (int i = 0; i < Model.games.size(); ++i)
+            if (Model.games[i].gameId == *previous) {
+                Model.selected = i;
+                break;
+            }
+    if (Model.inDetails() && Model.focus != FocusStrip)
+        Model.focus = Model.games.isEmpty() ? FocusSearch : FocusStrip;
+}
+
+void VLTCatalogState::select(int index) {
+    if (index != Model.selected) Model.confirmDelete = false;
+    Model.selected = index;
+}
+
+void VLTCatalogState::updateVisibility(const VLTSelectionFacts& facts) {
+    const bool game = Model.game() != nullptr;
+    Model.secondaryVisible = game && facts.installed && !facts.downloading;
+    Model.cardVisible = game && !facts.downloading && facts.cardData;
+}
+
+VLTCatalogAction VLTCatalogState::handleNav(int nav, const VLTSelectionFacts& facts) {
+    if (Model.overlay != OverlayNone) return OverlayNav(nav);
+    updateVisibility(facts);
+    const bool any = !Model.games.isEmpty();
+    VLTCatalogAction action = VLTCatalogAction::None;
+    switch (Model.focus) {
+    case FocusStrip:
+        if (nav == VLTNavUp)
+            Model.focus = FocusCredits;
+        else if ((nav == VLTNavDown || nav == VLTNavSelect) && any)
+            Model.focus = FocusPrimary;
+        else if (nav == VLTNavLeft && Model.selected > 0)
+            select(Model.selected - 1);
+        else if (nav == VLTNavRight && Model.selected + 1 < Model.games.size())
+            select(Model.selected + 1);
+        break;
+    case FocusCredits:
+    case FocusAccount:
+    case FocusPhone:
+    case FocusGenre:
+    case FocusSearch: action = HeaderNav(nav); break;
+    default: action = DetailsNav(nav, facts); break;
+    }
+    if (Model.focus == FocusDelete) {
+        Model.confirmCard = false;
+    } else {
+        Model.confirmDelete = false;
+        if (Model.focus != FocusClearCard) Model.confirmCard = false;
+    }
+    return action;
+}
+
+VLTCatalogAction VLTCatalogState::HeaderNav(int nav) {
+    // Left and right walk the header's buttons, laid out right to left: Credits, Account, Phone
+    // joystick, genre, search.
+    static constexpr int Order[] = {FocusCredits, FocusAccount, FocusPhone, FocusGenre, FocusSearch};
+    const int position = int(std::find(std::begin(Order), std::end(Order), Model.focus) - std::begin(Order));
+    switch (nav) {
+    case VLTNavDown:
+        if (!Model.games.isEmpty()) Model.focus = FocusStrip;
+        return VLTCatalogAction::None;
+    case VLTNavLeft:
+        if (position + 1 < int(std::size(Order))) Model.focus = Order[position + 1];
+        return VLTCatalogAction::None;
+    case VLTNavRight:
+        if (position > 0) Model.focus = Order[position - 1];
+        return VLTCatalogAction::None;
+    case VLTNavSelect:
+        switch (Model.focus) {
+        case FocusCredits: return VLTCatalogAction::Credits;
+        case FocusAccount: return VLTCatalogAction::Account;
+        case FocusPhone: return VLTCatalogAction::PhonePad;
+        case FocusGenre: OpenGenres(); return VLTCatalogAction::None;
+        default: openSearch(); return VLTCatalogAction::None;
+        }
+    default: return VLTCatalogAction::None;
+    }
+}
+
+QList<int> VLTCatalogState::DetailsOrder() const {
+    QList<int> order{FocusPrimary};
+    if (Model.secondaryVisible) order.append(FocusDelete);
+    if (Model.cardVisible) order.append(FocusClearCard);
+    order.append({FocusWebsite, FocusRate, FocusShare, FocusReport});
+    return order;
+}
+
+VLTCatalogAction VLTCatalogState::DetailsNav(int nav, const VLTSelectionFacts& facts) {
+    const QList<int> order = DetailsOrder();
+    const int i = std::max<int>(0, order.indexOf(Model.focus));
+    switch (nav) {
+    case VLTNavLeft:
+        if (i > 0) Model.focus = order[i - 1];
+        return VLTCatalogAction::None;
+    case VLTNavRight:
+        if (i + 1 < order.size()) Model.focus = order[i + 1];
+        return VLTCatalogAction::None;
+    case VLTNavUp:
+    case VLTNavBack: Model.focus = FocusStrip; return VLTCatalogAction::None;
+    case VLTNavSelect:
+        if (!Model.game()) return VLTCatalogAction::None;
+        switch (Model.focus) {
+        case FocusPrimary: return VLTCatalogAction::Primary;
+        case FocusDelete:
+            return Arm(Model.confirmDelete, VLTCatalogAction::ArmDelete, VLTCatalogAction::Delete);
+        case FocusClearCard:
+            return Arm(Model.confirmCard, VLTCatalogAction::ArmClearCard, VLTCatalogAction::ClearCard);
+        case FocusWebsite: return VLTCatalogAction::Website;
+        case FocusRate: return OpenOverlay(OverlayRate, facts);
+        case FocusShare: return VLTCatalogAction::Share;
+        default: return OpenOverlay(OverlayReport, facts);
+        }
+    default: return VLTCatalogAction::None;
+    }
+}
+
+VLTCatalogAction VLTCatalogState::Arm(bool& flag, VLTCatalogAction armed, VLTCatalogAction act) {
+    if (flag) {
+        flag = false;
+        Model.focus = FocusPrimary;
+        return act;
+    }
+    flag = true;
+    ++Generation;
+    return armed;
+}
+
+void VLTCatalogState::expireConfirmation(int generation) {
+    if (generation != Generation) return;
+    Model.confirmDelete = false;
+    Model.confirmCard = false;
+}
+
+VLTCatalogAction VLTCatalogState::OpenOverlay(int overlay, const VLTSelectionFacts& facts) {
+    Model.overlayGame = *Model.game();
+    Model.overlayMessage.reset();
+    Model.sending = false;
+    if (facts.signedIn) {
+        Model.overlay = overlay;
+        Model.choice = overlay == OverlayRate ? (facts.myStars > 0 ? int(facts.myStars) : 5) : 0;
+    } else {
+        Model.overlay = OverlaySignIn;
+        Model.choice = 0;
+        Model.overlayForReport = overlay == OverlayReport;
+    }
+    return VLTCatalogAction::None;
+}
+
+void VLTCatalogState::openSearch() {
+    QueryBefore = Model.query;
+    Model.overlay = OverlaySearch;
+    Model.focus = FocusSearch;
+}
+
+void VLTCatalogState::OpenGenres() {
+    Model.genres = Filter.genres().mid(0, MaxGenres);
+    Model.choice = Model.genre ? int(Model.genres.indexOf(*Model.genre)) + 1 : 0;
+    Model.overlay = OverlayGenres;
+    Model.focus = FocusGenre;
+}
+
+void VLTCatalogState::CloseOverlay() {
+    Model.overlay = OverlayNone;
+    Model.overlayGame.reset();
+}
+
+void VLTCatalogState::ChooseGenre() {
+    Model.genre = Model.choice == 0 ? std::nullopt : std::optional<QString>(Model.genres[Model.choice - 1]);
+    CloseOverlay();
+    applyFilter();
+    Model.focus = Model.games.isEmpty() ? FocusGenre : FocusStrip;
+}
+
+void VLTCatalogState::EndSearch() {
+    CloseOverlay();
+    Model.focus = Model.games.isEmpty() ? FocusSearch : FocusStrip;
+}
+
+std::pair<int, int> VLTCatalogState::choiceRange() const {
+    switch (Model.overlay) {
+    case OverlayRate: return {1, 5};
+    case OverlayReport: return {0, 3};
+    case OverlaySignIn: return {0, 1};
+    case OverlayGenres: return {0, int(Model.genres.size())};
+    default: return {0, -1};
+    }
+}
+
+VLTCatalogAction VLTCatalogState::OverlayNav(int nav) {
+    if (Model.sending) return VLTCatalogAction::None;
+    const auto [first, last] = choiceRange();
+    if (Model.overlay == OverlaySearch) {
+        if (nav == VLTNavBack) {
+            Model.query = QueryBefore;
+            applyFilter();
+            CloseOverlay();
+            Model.focus = FocusSearch;
+        } else if (nav == VLTNavSelect) {
+            EndSearch();
+        }
+        return VLTCatalogAction::None;
+    }
+    // Rate and sign-in choose left and right; report and genres up and down.
+    const bool across = Model.overlay == OverlayRate || Model.overlay == OverlaySignIn;
+    if (nav == (across ? VLTNavLeft : VLTNavUp) && Model.choice > first)
+        --Model.choice;
+    else if (nav == (across ? VLTNavRight : VLTNavDown) && Model.choice < last)
+        ++Model.choice;
+    if (Model.overlay == OverlayGenres) {
+        if (nav == VLTNavSelect)
+            ChooseGenre();
+        else if (nav == VLTNavBack)
+            CloseOverlay();
+        return VLTCatalogAction::None;
+    }
+    if (nav != VLTNavSelect) Model.overlayMessage.reset();
+    if (nav == VLTNavBack) CloseOverlay();
+    return nav == VLTNavSelect ? SubmitOverlay() : VLTCatalogAction::None;
+}
+
+VLTCatalogAction VLTCatalogState::SubmitOverlay() {
+    switch (Model.overlay) {
+    case OverlaySignIn: {
+        const bool signIn = Model.choice == 0;
+        CloseOverlay();
+        return signIn ? VLTCatalogAction::Account : VLTCatalogAction::None;
+    }
+    case OverlayRate:
+        Model.sending = true;
+        Model.overlayMessage = QStringLiteral("Saving…");
+        return VLTCatalogAction::SendRating;
+    case OverlayReport:
+        Model.sending = true;
+        Model.overlayMessage = QStringLiteral("Sending…");
+        return VLTCatalogAction::SendReport;
+    default: return VLTCatalogAction::None;
+    }
+}
+
+bool VLTCatalogState::finishRequest(const QString& gameId, const std::optional<QString>& error) {
+    const bool waiting = Model.overlay == OverlayRate || Model.overlay == OverlayReport;
+    if (!waiting || !Model.overlayGame || Model.overlayGame->gameId != gameId) return false;
+    Model.sending = false;
+    if (error)
+        Model.overlayMessage =
+            (Model.overlay == OverlayRate ? "Could not save it: " : "Could not send it: ") + *error;
+    else
+        CloseOverlay();
+    return true;
+}
+
+bool VLTCatalogState::typeInSearch(const QString& text) {
+    if (Model.overlay != OverlaySearch) return false;
+    const QString before = Model.query;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == 127 || c == 8) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, Model.query);
+            graphemes.toEnd();
+            Model.query.truncate(std::max<qsizetype>(0, graphemes.toPreviousBoundary()));
+        } else if (c > 31 && !IsFunctionKey(c) && Model.query.size() < MaxQueryLength) {
+            Model.query.append(QString::fromUcs4(&c, 1));
+        }
+    }
+    if (Model.query == before) return false;
+    applyFilter();
+    return true;
+}
+
+void VLTCatalogState::hoverControl(int focus, int cardIndex) {
+    if (focus != FocusDelete) Model.confirmDelete = false;
+    Model.focus = focus;
+    if (focus == FocusStrip) select(cardIndex);
+}
+
+void VLTCatalogState::hoverChoice(int choice) {
+    if (!Model.sending) Model.choice = choice;
+}
+
+VLTCatalogAction VLTCatalogState::clickChoice(int choice) {
+    if (Model.sending) return VLTCatalogAction::None;
+    Model.choice = choice;
+    return OverlayNav(VLTNavSelect);
+}
+
+void VLTCatalogState::clickOutsideOverlay() {
+    if (Model.sending) return;
+    if (Model.overlay == OverlaySearch)
+        EndSearch();
+    else
+        CloseOverlay();
+}
+
+double VLTCatalogState::maxScroll() const {
+    return std::max(0.0, Model.games.size() * CardPitch - 16 - StripWidth);
+}
+
+void VLTCatalogState::scrollBy(double delta) {
+    Model.scrollX = std::clamp(Model.scrollX - delta, 0.0, maxScroll());
+}
+
+void VLTCatalogState::keepSelectionVisible() {
+    if (!Model.inDetails() || !Model.game()) return;
+    const double left = Model.selected * CardPitch;
+    if (left < Model.scrollX)
+        Model.scrollX = left;
+    else if (left + CardWidth > Model.scrollX + StripWidth)
+        Model.scrollX = left + CardWidth - StripWidth;
+}

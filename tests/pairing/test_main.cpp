@@ -1,0 +1,16 @@
+// The pairing sheet's tests draw real widgets; the offscreen platform needs no display. The
+// settings the pad server stores go to a folder of the test's own, and no relay is called.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "temporary_folder.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const testing_support::TemporaryFolder config;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
+    qputenv("VELTRANO_NO_RELAY", "1");
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,320 @@
+#include "catalog_state.h"
+
+#include <gtest/gtest.h>
+
+#include "catalog_games.h"
+#include "navigation.h"
+
+using testing_support::MakeGame;
+using testing_support::MakeGames;
+using Action = VLTCatalogAction;
+
+namespace {
+
+const VLTSelectionFacts NotInstalled{};
+const VLTSelectionFacts Installed{.installed = true};
+const VLTSelectionFacts InstalledWithCard{.installed = true, .cardData = true};
+const VLTSelectionFacts SignedIn{.signedIn = true};
+
+struct CatalogState : testing::Test {
+    VLTCatalogState state;
+    const VLTCatalogModel& model = state.model();
+
+    void SetUp() override { state.showGames(MakeGames(10)); }
+    Action Nav(VLTNav nav, const VLTSelectionFacts& facts = NotInstalled) {
+        return state.handleNav(nav, facts);
+    }
+    void Navs(std::initializer_list<VLTNav> navs, const VLTSelectionFacts& facts = NotInstalled) {
+        for (VLTNav nav : navs)
+            Nav(nav, facts);
+    }
+};
+
+TEST_F(CatalogState, HeaderButtonsAreWalkedRightToLeft) {
+    Nav(VLTNavUp);
+    EXPECT_EQ(model.focus, FocusCredits);
+    const int leftwards[] = {FocusAccount, FocusPhone, FocusGenre, FocusSearch, FocusSearch};
+    for (int expected : leftwards) {
+        Nav(VLTNavLeft);
+        EXPECT_EQ(model.focus, expected);
+    }
+    const int rightwards[] = {FocusGenre, FocusPhone, FocusAccount, FocusCredits, FocusCredits};
+    for (int expected : rightwards) {
+        Nav(VLTNavRight);
+        EXPECT_EQ(model.focus, expected);
+    }
+    EXPECT_EQ(Nav(VLTNavSelect), Action::Credits);
+    Nav(VLTNavLeft);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::Account);
+    Nav(VLTNavLeft);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::PhonePad);
+    Nav(VLTNavDown);
+    EXPECT_EQ(model.focus, FocusStrip);
+}
+
+TEST_F(CatalogState, StripMovesTheSelectionWithinTheShownGames) {
+    Nav(VLTNavLeft);
+    EXPECT_EQ(model.selected, 0);
+    Navs({VLTNavRight, VLTNavRight});
+    EXPECT_EQ(model.selected, 2);
+    for (int i = 0; i < 20; ++i)
+        Nav(VLTNavRight);
+    EXPECT_EQ(model.selected, 9);
+    Nav(VLTNavBack);
+    EXPECT_EQ(model.focus, FocusStrip);
+    Nav(VLTNavSelect);
+    EXPECT_EQ(model.focus, FocusPrimary);
+}
+
+TEST_F(CatalogState, DetailsControlsFollowWhatTheGameOffers) {
+    struct {
+        VLTSelectionFacts facts;
+        QList<int> order;
+    } cases[] = {
+        {NotInstalled, {FocusPrimary, FocusWebsite, FocusRate, FocusShare, FocusReport}},
+        {Installed, {FocusPrimary, FocusDelete, FocusWebsite, FocusRate, FocusShare, FocusReport}},
+        {InstalledWithCard,
+         {FocusPrimary, FocusDelete, FocusClearCard, FocusWebsite, FocusRate, FocusShare, FocusReport}},
+        // While downloading neither Delete nor Clear card is offered.
+        {{.installed = true, .downloading = true, .cardData = true},
+         {FocusPrimary, FocusWebsite, FocusRate, FocusShare, FocusReport}},
+    };
+    for (const auto& c : cases) {
+        VLTCatalogState fresh;
+        fresh.showGames(MakeGames(3));
+        fresh.handleNav(VLTNavDown, c.facts);
+        QList<int> seen{fresh.model().focus};
+        for (int i = 0; i < 8; ++i) {
+            fresh.handleNav(VLTNavRight, c.facts);
+            if (fresh.model().focus != seen.last()) seen.append(fresh.model().focus);
+        }
+        EXPECT_EQ(seen, c.order);
+        fresh.handleNav(VLTNavDown, c.facts); // down does nothing in the details
+        EXPECT_EQ(fresh.model().focus, FocusReport);
+        fresh.handleNav(VLTNavUp, c.facts);
+        EXPECT_EQ(fresh.model().focus, FocusStrip);
+    }
+}
+
+TEST_F(CatalogState, DeleteAndClearCardTakeTwoPressesWithinTheWindow) {
+    Navs({VLTNavDown, VLTNavRight}, Installed);
+    ASSERT_EQ(model.focus, FocusDelete);
+    EXPECT_EQ(Nav(VLTNavSelect, Installed), Action::ArmDelete);
+    EXPECT_TRUE(model.confirmDelete);
+    EXPECT_EQ(Nav(VLTNavSelect, Installed), Action::Delete);
+    EXPECT_FALSE(model.confirmDelete);
+    EXPECT_EQ(model.focus, FocusPrimary);
+
+    // A second press after the window ran out only arms again.
+    Nav(VLTNavRight, Installed);
+    EXPECT_EQ(Nav(VLTNavSelect, Installed), Action::ArmDelete);
+    const int stale = state.confirmationGeneration();
+    state.expireConfirmation(stale);
+    EXPECT_FALSE(model.confirmDelete);
+    EXPECT_EQ(Nav(VLTNavSelect, Installed), Action::ArmDelete);
+    // An older window running out does not disarm the newer one.
+    state.expireConfirmation(stale);
+    EXPECT_TRUE(model.confirmDelete);
+
+    // Moving away disarms.
+    Nav(VLTNavRight, InstalledWithCard);
+    EXPECT_FALSE(model.confirmDelete);
+    ASSERT_EQ(model.focus, FocusClearCard);
+    EXPECT_EQ(Nav(VLTNavSelect, InstalledWithCard), Action::ArmClearCard);
+    Nav(VLTNavLeft, InstalledWithCard);
+    EXPECT_FALSE(model.confirmCard);
+    Nav(VLTNavRight, InstalledWithCard);
+    EXPECT_EQ(Nav(VLTNavSelect, InstalledWithCard), Action::ArmClearCard);
+    EXPECT_EQ(Nav(VLTNavSelect, InstalledWithCard), Action::ClearCard);
+    EXPECT_EQ(model.focus, FocusPrimary);
+}
+
+TEST_F(CatalogState, SelectingAnotherGameDisarmsDelete) {
+    Navs({VLTNavDown, VLTNavRight}, Installed);
+    Nav(VLTNavSelect, Installed);
+    state.hoverControl(FocusStrip, 4);
+    EXPECT_FALSE(model.confirmDelete);
+    EXPECT_EQ(model.selected, 4);
+}
+
+TEST_F(CatalogState, FilteringEmptyListMovesDetailsFocusToSearch) {
+    state.openSearch();
+    state.typeInSearch("game 3");
+    Nav(VLTNavSelect);
+    ASSERT_EQ(model.focus, FocusStrip);
+    Navs({VLTNavDown, VLTNavRight});
+    ASSERT_EQ(model.focus, FocusWebsite);
+    state.showGames({MakeGame("other", "Other")}); // a new catalog without the game
+    EXPECT_TRUE(model.games.isEmpty());
+    EXPECT_EQ(model.focus, FocusSearch);
+    EXPECT_EQ(model.game(), nullptr);
+    Nav(VLTNavDown);
+    EXPECT_EQ(model.focus, FocusSearch);
+}
+
+TEST_F(CatalogState, NewCatalogKeepsTheSelectedGameAndDropsAVanishedGenre) {
+    Navs({VLTNavRight, VLTNavRight, VLTNavRight});
+    QList<VLTGame> games = MakeGames(10);
+    games.removeFirst();
+    state.showGames(games);
+    EXPECT_EQ(model.game()->gameId, "g3");
+
+    Navs({VLTNavUp, VLTNavLeft, VLTNavLeft, VLTNavLeft, VLTNavSelect});
+    ASSERT_EQ(model.overlay, OverlayGenres);
+    EXPECT_EQ(model.genres, QStringList({"Arcade", "Music", "Puzzle"}));
+    Navs({VLTNavDown, VLTNavDown, VLTNavSelect});
+    EXPECT_EQ(model.genre, "Music");
+    EXPECT_EQ(model.games.size(), 3);
+    EXPECT_EQ(model.focus, FocusStrip);
+    state.showGames({MakeGame("a", "A", "Arcade"), MakeGame("p", "P", "Puzzle")});
+    EXPECT_FALSE(model.genre.has_value());
+    EXPECT_EQ(model.games.size(), 2);
+}
+
+TEST_F(CatalogState, SearchTypesUpToFortyCharactersAndBackRestores) {
+    state.typeInSearch("x"); // closed: typing does nothing
+    EXPECT_EQ(model.query, "");
+    state.openSearch();
+    EXPECT_EQ(model.focus, FocusSearch);
+    state.typeInSearch(QString("game 1") + QChar(0xF700) + QChar(9)); // function key, tab
+    EXPECT_EQ(model.query, "game 1");
+    EXPECT_EQ(model.games.size(), 1);
+    Nav(VLTNavBack);
+    EXPECT_EQ(model.query, "");
+    EXPECT_EQ(model.games.size(), 10);
+    EXPECT_EQ(model.overlay, OverlayNone);
+    EXPECT_EQ(model.focus, FocusSearch);
+
+    state.openSearch();
+    state.typeInSearch(QString(50, 'a'));
+    EXPECT_EQ(model.query.size(), 40);
+    // Backspace and delete remove whole characters, accents and all.
+    state.typeInSearch(QString("\b\x7f") + QString("e") + QChar(0x0301));
+    EXPECT_EQ(model.query, QString(38, 'a') + "e" + QChar(0x0301));
+    state.typeInSearch("\b");
+    EXPECT_EQ(model.query, QString(38, 'a'));
+    Nav(VLTNavSelect); // no game matches: the focus stays on search
+    EXPECT_EQ(model.overlay, OverlayNone);
+    EXPECT_EQ(model.focus, FocusSearch);
+    EXPECT_TRUE(model.games.isEmpty());
+}
+
+TEST_F(CatalogState, RateAndReportAskSignedOutPlayersToSignIn) {
+    Navs({VLTNavDown, VLTNavRight, VLTNavRight});
+    ASSERT_EQ(model.focus, FocusRate);
+    Nav(VLTNavSelect);
+    EXPECT_EQ(model.overlay, OverlaySignIn);
+    EXPECT_FALSE(model.overlayForReport);
+    Navs({VLTNavRight, VLTNavRight});
+    EXPECT_EQ(model.choice, 1);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::None); // "Not now"
+    EXPECT_EQ(model.overlay, OverlayNone);
+
+    Navs({VLTNavRight, VLTNavRight, VLTNavSelect});
+    EXPECT_EQ(model.overlay, OverlaySignIn);
+    EXPECT_TRUE(model.overlayForReport);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::Account); // "Sign in"
+}
+
+TEST_F(CatalogState, RatingStartsFromMyStarsAndStaysWithinOneToFive) {
+    Navs({VLTNavDown, VLTNavRight, VLTNavRight});
+    state.handleNav(VLTNavSelect, {.signedIn = true, .myStars = 2});
+    EXPECT_EQ(model.overlay, OverlayRate);
+    EXPECT_EQ(model.choice, 2);
+    Navs({VLTNavLeft, VLTNavLeft, VLTNavLeft});
+    EXPECT_EQ(model.choice, 1);
+    Nav(VLTNavBack);
+    Nav(VLTNavSelect, SignedIn);
+    EXPECT_EQ(model.choice, 5);
+    Nav(VLTNavRight);
+    EXPECT_EQ(model.choice, 5);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::SendRating);
+    EXPECT_TRUE(model.sending);
+    EXPECT_EQ(model.overlayMessage, "Saving…");
+    // Nothing moves while the request is out.
+    Navs({VLTNavLeft, VLTNavBack});
+    EXPECT_EQ(model.choice, 5);
+    EXPECT_EQ(model.overlay, OverlayRate);
+    EXPECT_FALSE(state.finishRequest("g5", std::nullopt)); // another game's answer
+    EXPECT_TRUE(state.finishRequest("g0", QString("no connection to the server")));
+    EXPECT_EQ(model.overlayMessage, "Could not save it: no connection to the server");
+    Nav(VLTNavLeft); // any other command clears the message
+    EXPECT_FALSE(model.overlayMessage.has_value());
+    Nav(VLTNavSelect);
+    EXPECT_TRUE(state.finishRequest("g0", std::nullopt));
+    EXPECT_EQ(model.overlay, OverlayNone);
+    // An answer after the overlay closed changes nothing.
+    EXPECT_FALSE(state.finishRequest("g0", QString("late")));
+}
+
+TEST_F(CatalogState, ReportChoosesAmongFourReasons) {
+    Navs({VLTNavDown, VLTNavLeft});
+    for (int i = 0; i < 4; ++i)
+        Nav(VLTNavRight);
+    ASSERT_EQ(model.focus, FocusReport);
+    Nav(VLTNavSelect, SignedIn);
+    EXPECT_EQ(model.overlay, OverlayReport);
+    EXPECT_EQ(model.choice, 0);
+    Nav(VLTNavUp);
+    EXPECT_EQ(model.choice, 0);
+    Navs({VLTNavDown, VLTNavDown, VLTNavDown, VLTNavDown});
+    EXPECT_EQ(model.choice, 3);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::SendReport);
+    EXPECT_EQ(model.overlayMessage, "Sending…");
+    EXPECT_TRUE(state.finishRequest("g0", QString("this game is not in the catalog any more")));
+    EXPECT_EQ(model.overlayMessage, "Could not send it: this game is not in the catalog any more");
+}
+
+TEST_F(CatalogState, MouseChoosesInOverlaysAndClicksOutsideClose) {
+    state.openSearch();
+    state.typeInSearch("game 2");
+    state.clickOutsideOverlay(); // completes the search
+    EXPECT_EQ(model.overlay, OverlayNone);
+    EXPECT_EQ(model.focus, FocusStrip);
+    EXPECT_EQ(model.query, "game 2");
+
+    state.hoverControl(FocusGenre, 0);
+    Nav(VLTNavSelect);
+    ASSERT_EQ(model.overlay, OverlayGenres);
+    EXPECT_EQ(state.choiceRange(), std::make_pair(0, 3));
+    state.hoverChoice(2);
+    EXPECT_EQ(model.choice, 2);
+    state.clickChoice(3);
+    EXPECT_EQ(model.genre, "Puzzle");
+    EXPECT_TRUE(model.games.isEmpty()); // "game 2" is an Arcade game
+    EXPECT_EQ(model.focus, FocusGenre);
+
+    state.hoverControl(FocusGenre, 0);
+    Nav(VLTNavSelect);
+    state.clickOutsideOverlay();
+    EXPECT_EQ(model.overlay, OverlayNone);
+    EXPECT_EQ(model.genre, "Puzzle");
+}
+
+TEST_F(CatalogState, ScrollStaysWithinTheStripAndFollowsTheSelection) {
+    const double max = 10 * 205 - 16 - 912;
+    EXPECT_DOUBLE_EQ(state.maxScroll(), max);
+    state.scrollBy(-5000);
+    EXPECT_DOUBLE_EQ(model.scrollX, max);
+    state.scrollBy(100);
+    EXPECT_DOUBLE_EQ(model.scrollX, max - 100);
+    state.scrollBy(5000);
+    EXPECT_DOUBLE_EQ(model.scrollX, 0);
+
+    for (int i = 0; i < 9; ++i)
+        Nav(VLTNavRight);
+    state.keepSelectionVisible();
+    EXPECT_DOUBLE_EQ(model.scrollX, 9 * 205 + 189 - 912);
+    Nav(VLTNavLeft);
+    for (int i = 0; i < 8; ++i)
+        Nav(VLTNavLeft);
+    state.keepSelectionVisible();
+    EXPECT_DOUBLE_EQ(model.scrollX, 0);
+
+    // Fewer cards than fit: nothing to scroll.
+    state.showGames(MakeGames(4));
+    state.scrollBy(-300);
+    EXPECT_DOUBLE_EQ(model.scrollX, 0);
+}
+
+} // namespace
