@@ -24,7 +24,6 @@ HttpConnection::HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObj
     Idle.setInterval(IdleMilliseconds);
     connect(&Idle, &QTimer::timeout, this, [this] {
         if (Phase == State::Handling) return;
-        delete Streamer; // it watches the socket's descriptor, which abort() closes
         Socket->abort();
     });
     connect(Socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
@@ -35,6 +34,8 @@ HttpConnection::HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObj
         else if (Phase == State::Closing && Socket->bytesToWrite() == 0)
             Socket->disconnectFromHost();
     });
+    // A streamer watches the socket's descriptor: it goes before the socket closes it.
+    connect(Socket, &QIODevice::aboutToClose, this, [this] { delete std::exchange(Streamer, nullptr); });
     connect(Socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     Idle.start();
 }
