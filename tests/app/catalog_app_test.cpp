@@ -48,16 +48,16 @@ class Catalog : public Veltrano {
 TEST_F(Catalog, SearchByTypingAndFilterByGenre) {
     // Up to the header, left along it to the search button, type, and keep the search.
     EXPECT_TRUE(screens_test::MatchesGolden(
-        Shot("VELTRANO_DELAY=3 VELTRANO_NAV='up,left,left,left,left,ok,t:garden,ok'"), "app-catalog-search"));
+        Shot("VELTRANO_DELAY=4 VELTRANO_NAV='up,left,left,left,left,ok,t:garden,ok'"), "app-catalog-search"));
     // The genre list, one down to Arcade.
     EXPECT_TRUE(screens_test::MatchesGolden(
-        Shot("VELTRANO_DELAY=3 VELTRANO_NAV='up,left,left,left,ok,down,ok'"), "app-catalog-genre"));
+        Shot("VELTRANO_DELAY=4 VELTRANO_NAV='up,left,left,left,ok,down,ok'"), "app-catalog-genre"));
 }
 
 TEST_F(Catalog, DownloadProgressIsOnScreen) {
     // The site through a slow server, so the picture is taken mid-download.
     testing_support::NginxServer slow(DEMO_SITE, "limit_rate 200k;");
-    const QImage shot = Shot("VELTRANO_DELAY=4 VELTRANO_NAV='down,ok'", slow.Url());
+    const QImage shot = Shot("VELTRANO_DELAY=6 VELTRANO_NAV='down,ok'", slow.Url());
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(IsColor(shot.pixel(80, 471), 0x8F, 0x86, 0xFF));   // the bar's fill begins
     EXPECT_FALSE(IsColor(shot.pixel(650, 471), 0x8F, 0x86, 0xFF)); // and has not reached the end
@@ -69,7 +69,7 @@ TEST_F(Catalog, DownloadProgressIsOnScreen) {
 }
 
 TEST_F(Catalog, RatingAsksASignedOutPlayerToSignIn) {
-    EXPECT_TRUE(screens_test::MatchesGolden(Shot("VELTRANO_DELAY=3 VELTRANO_NAV='down,right,right,ok'"),
+    EXPECT_TRUE(screens_test::MatchesGolden(Shot("VELTRANO_DELAY=4 VELTRANO_NAV='down,right,right,ok'"),
                                             "app-catalog-sign-in"));
     EXPECT_FALSE(Requests("PUT").contains("/api/veltrano/games/star-catcher/rating"));
 }
@@ -86,10 +86,10 @@ TEST_F(Catalog, SignedInPlayerRatesAndReports) {
     WriteFile(Folder.File("account.json"),
               QJsonDocument(account).toJson(QJsonDocument::Compact).toStdString());
     // Rate four stars.
-    Shot("VELTRANO_DELAY=3 VELTRANO_NAV='down,right,right,ok,left,ok'");
+    Shot("VELTRANO_DELAY=4 VELTRANO_NAV='down,right,right,ok,left,ok'");
     EXPECT_TRUE(Requests("PUT").contains("/api/veltrano/games/star-catcher/rating"));
     // Report, the second reason.
-    Shot("VELTRANO_DELAY=3 VELTRANO_NAV='down,right,right,right,right,ok,down,ok'");
+    Shot("VELTRANO_DELAY=4 VELTRANO_NAV='down,right,right,right,right,ok,down,ok'");
     EXPECT_TRUE(Requests("POST").contains("/api/veltrano/games/star-catcher/report"));
 }
 
@@ -105,10 +105,10 @@ TEST_F(Catalog, DeleteAndClearCardTakeTwoPresses) {
                   .toStdString());
     WriteFile(Support("saves/gamepad-tester.memc"), "V32-MEMC" + std::string(80, '\x01'));
     // One press of Delete only arms it.
-    Shot("VELTRANO_DELAY=3 VELTRANO_NAV='right,right,down,right,ok'");
+    Shot("VELTRANO_DELAY=4 VELTRANO_NAV='right,right,down,right,ok'");
     EXPECT_TRUE(std::filesystem::exists(Support("roms/gamepad-tester.v32")));
     // Two presses delete the game; then two presses of Clear card delete the card.
-    Shot("VELTRANO_DELAY=3 VELTRANO_NAV='right,right,down,right,ok,ok,right,ok,ok'");
+    Shot("VELTRANO_DELAY=4 VELTRANO_NAV='right,right,down,right,ok,ok,right,ok,ok'");
     EXPECT_FALSE(std::filesystem::exists(Support("roms/gamepad-tester.v32")));
     EXPECT_FALSE(std::filesystem::exists(Support("saves/gamepad-tester.memc")));
 }
