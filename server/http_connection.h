@@ -1,6 +1,7 @@
 // One client connection: reads requests within fixed limits, hands each to the request handler,
-// writes its answer (streaming files as the socket drains) and keeps the connection for the next
-// request. WebSocket upgrades leave with their handshake still unread, for QWebSocketServer.
+// writes its answer (files straight from the page cache, see file_streamer.h) and keeps the
+// connection for the next request. WebSocket upgrades leave with their handshake still unread, for
+// QWebSocketServer.
 #pragma once
 
 #include "http_request.h"
@@ -45,7 +46,7 @@ class HttpConnection : public QObject {
     void readBody();
     void dispatch();
     void respond(HttpResponse response);
-    void writeFile();
+    void streamFile();
     void finishResponse();
     void refuse(int status);
     void closeSoon();
@@ -56,7 +57,8 @@ class HttpConnection : public QObject {
     State Phase = State::Head;
     HttpRequest Request;
     qint64 BodyRemaining = 0;
-    HttpResponse Pending; // the answer being streamed
+    HttpResponse Pending; // the answer whose file is being sent
+    class FileStreamer* Streamer = nullptr;
     bool KeepAlive = true;
 };
 
