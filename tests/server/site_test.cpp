@@ -134,6 +134,12 @@ TEST_F(SiteTest, GamePagesComeFromTheCatalogWithItsTextsEscaped) {
     EXPECT_EQ(curl({}, "veltrano/games/star").status, 301);
     // A game that is not in the catalog has no generated page; the site's own files still show.
     EXPECT_EQ(curl({}, "veltrano/games/other/").status, 404);
+    // The front page lists the games, escaped too, unless the site has an index.html of its own.
+    const HubServer::Answer front = curl({}, "veltrano/");
+    EXPECT_TRUE(front.body.contains("href=\"/veltrano/games/star/\""));
+    EXPECT_FALSE(front.body.contains("<script>"));
+    WriteFile(Site.File("index.html"), "our own front page");
+    EXPECT_EQ(curl({}, "veltrano/").body, "our own front page");
 }
 
 TEST_F(SiteTest, ThePhonePageIsServedWhenItExists) {
