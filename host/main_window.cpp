@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 
 #include "navigation.h"
+#include "resource_folder.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ constexpr const char* GeometryKey = "Veltrano/geometry";
 
 VLTMainWindow::VLTMainWindow(VLTShell& shell) {
     setWindowTitle("Veltrano");
-    setWindowIcon(QIcon::fromTheme("veltrano"));
+    setWindowIcon(
+        QIcon::fromTheme("veltrano", QIcon(veltrano::platform::ResourceFolder() + "/desktop/veltrano.png")));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Background);
     setPalette(colours);
