@@ -6,8 +6,8 @@
 #include "navigation.h"
 #include "screen_style.h"
 
-using testing_support::CatalogScene;
 using screens_test::MatchesGolden;
+using testing_support::CatalogScene;
 
 namespace {
 
