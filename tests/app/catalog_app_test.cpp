@@ -30,7 +30,9 @@ class Catalog : public Veltrano {
                          (base.empty() || std::string(name) != "VELTRANO_BASE" ? hub.value(name).toStdString()
                                                                                : base) +
                          "' ";
-        EXPECT_EQ(Launch(addresses + "VELTRANO_NO_RELAY=1 VELTRANO_WINDOW=1024x576 VELTRANO_ACCOUNT='" +
+        // Its own artwork cache too, so pictures come from this hub (or this test's earlier run).
+        EXPECT_EQ(Launch(addresses + "XDG_CACHE_HOME='" + Folder.File("cache") +
+                         "' VELTRANO_NO_RELAY=1 VELTRANO_WINDOW=1024x576 VELTRANO_ACCOUNT='" +
                          Folder.File("account.json") + "' VELTRANO_SHOT='" + shot + "' " + environment),
                   0);
         return QImage(QString::fromStdString(shot));
