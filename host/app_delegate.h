@@ -22,14 +22,6 @@ namespace veltrano::platform {
 class GameControllers;
 }
 
-// The home screen the shell keeps for the whole run: it is refreshed whenever it is shown again
-// and after a memory-card upload, and scripted runs type into its search.
-class VLTCatalogScreen : public VLTScreen {
-  public:
-    virtual void refresh() = 0;
-    virtual void typeInSearch(const QString& text) = 0;
-};
-
 class VLTAppDelegate : public QObject, public VLTShell {
   public:
     struct Setup {

@@ -6,7 +6,7 @@
 
 #include "app_delegate.h"
 #include "command_line.h"
-#include "credits_view.h"
+#include "catalog_view.h"
 #include "fonts.h"
 #include "game_controllers.h"
 #include "phone_pad.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
 
-    VLTAppDelegate shell(controllers, {.makeCatalog = [] { return new VLTCreditsView(); },
+    VLTAppDelegate shell(controllers, {.makeCatalog = [] { return new VLTCatalogView(); },
                                        .resourceFolder = veltrano::platform::ResourceFolder()});
     shell.launch();
     if (!line.Rom.empty()) shell.playFile(QString::fromStdString(line.Rom));

@@ -20,7 +20,7 @@
 class QNetworkAccessManager;
 class VLTDownload;
 
-class VLTCatalogView : public QWidget, public VLTScreen {
+class VLTCatalogView : public QWidget, public VLTCatalogScreen {
   public:
     // Without `services`, the account, web API and card store of the running application.
     explicit VLTCatalogView(QWidget* parent = nullptr,
@@ -28,10 +28,10 @@ class VLTCatalogView : public QWidget, public VLTScreen {
     ~VLTCatalogView() override;
 
     // Fetches the ratings again and redraws (the shell calls it whenever the catalog shows again).
-    void refresh();
+    void refresh() override;
     void handleNav(VLTNav nav) override;
     // Text for the search, as typed (only while the search overlay is open).
-    void typeInSearch(const QString& text);
+    void typeInSearch(const QString& text) override;
     // The selected game, null when none.
     const VLTGame* game() const { return State.model().game(); }
     const VLTCatalogModel& model() const { return State.model(); }

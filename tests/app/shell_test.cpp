@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "app_fixture.h"
-#include "screens/golden.h"
+#include "screens/golden_image.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ QImage Golden(const char* name) {
 
 TEST_F(Shell, ScreenHookOpensTheCreditsAndTheShotIsTheWindowContent) {
     const QImage credits = Shot("VELTRANO_SCREEN=credits VELTRANO_DELAY=2 VELTRANO_WINDOW=1024x576");
-    EXPECT_TRUE(screens_test::SamePicture(credits, Golden("credits-top"), "app-credits"));
+    EXPECT_TRUE(testing_support::SamePicture(credits, Golden("credits-top"), "app-credits"));
     // The platform's size form works too.
     EXPECT_EQ(Shot("VELTRANO_SCREEN=credits VELTRANO_DELAY=1 VELTRANO_WINDOW='{800, 450}'").size(),
               QSize(800, 450));
@@ -50,12 +50,12 @@ TEST_F(Shell, AccountScreenShowsTheAccountFilesMode) {
         "VELTRANO_SCREEN=account VELTRANO_DELAY=2 VELTRANO_WINDOW=1024x576 VELTRANO_ACCOUNT='" +
         Folder.File("account.json") + "'";
     EXPECT_TRUE(
-        screens_test::SamePicture(Shot(hooks), Golden("account-signed-out"), "app-account-signed-out"));
+        testing_support::SamePicture(Shot(hooks), Golden("account-signed-out"), "app-account-signed-out"));
     WriteFile(Folder.File("account.json"),
               R"({"profile":{"name":"Ann Example","email":"ann@example.com"},"expires_at":0})");
     // Scripted navigation reaches the screen's form: right moves to Delete account.
-    EXPECT_TRUE(screens_test::SamePicture(Shot(hooks + " VELTRANO_NAV=right"),
-                                          Golden("account-signed-in-delete"), "app-account-signed-in"));
+    EXPECT_TRUE(testing_support::SamePicture(Shot(hooks + " VELTRANO_NAV=right"),
+                                             Golden("account-signed-in-delete"), "app-account-signed-in"));
 }
 
 TEST_F(Shell, ScriptedNavigationReachesTheScreen) {
@@ -64,9 +64,9 @@ TEST_F(Shell, ScriptedNavigationReachesTheScreen) {
                                  "VELTRANO_NAV=down,+0.2,jump,down");
     ASSERT_EQ(scrolled.size(), QSize(1024, 576));
     // The page moves, the background stays; below the gradient's top the two match.
-    EXPECT_TRUE(screens_test::SamePicture(scrolled.copy(0, 150, 1024, 146),
-                                          Golden("credits-top").copy(0, 430, 1024, 146),
-                                          "app-credits-scrolled"));
+    EXPECT_TRUE(testing_support::SamePicture(scrolled.copy(0, 150, 1024, 146),
+                                             Golden("credits-top").copy(0, 430, 1024, 146),
+                                             "app-credits-scrolled"));
 }
 
 TEST_F(Shell, PlaysAnInstalledCatalogGameAndReturns) {

@@ -3,7 +3,8 @@
 
 #include "account_view.h"
 #include "fake_account.h"
-#include "golden.h"
+#include "golden_image.h"
+#include "render_widget.h"
 
 namespace {
 
@@ -19,13 +20,14 @@ TEST(AccountView, GoldenModes) {
     FakeAccount account;
     {
         VLTAccountView view(account);
-        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-out"));
+        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-signed-out"));
     }
     {
         account.signedInAs = QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.com"}};
         VLTAccountView view(account);
         view.handleNav(VLTNavRight);
-        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-in-delete"));
+        EXPECT_TRUE(
+            testing_support::MatchesGolden(testing_support::Render(view), "account-signed-in-delete"));
         account.signedInAs.reset();
     }
     {
@@ -33,11 +35,11 @@ TEST(AccountView, GoldenModes) {
         Type(view, Field::Email, "ann@example.com");
         view.handleNav(VLTNavDown);
         view.handleNav(VLTNavSelect); // no password yet
-        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signing-in"));
+        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-signing-in"));
         view.handleNav(VLTNavDown);
         view.handleNav(VLTNavRight);
         view.handleNav(VLTNavSelect); // Create account
-        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-creating"));
+        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-creating"));
     }
     {
         VLTAccountView view(account);
@@ -45,9 +47,9 @@ TEST(AccountView, GoldenModes) {
         Type(view, Field::Password, "secret");
         view.handleNav(VLTNavSelect); // to the password
         view.handleNav(VLTNavSelect); // signs in
-        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-busy"));
+        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-busy"));
         account.answer();
-        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-in"));
+        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-signed-in"));
     }
 }
 

@@ -27,10 +27,16 @@ testing::AssertionResult MatchesGolden(const QImage& drawn, const QString& name)
             return testing::AssertionFailure() << "could not write " << goldenPath.toStdString();
         return testing::AssertionSuccess();
     }
-    const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_ARGB32);
+    const QImage golden(goldenPath);
     if (golden.isNull())
         return testing::AssertionFailure()
                << "no golden picture " << goldenPath.toStdString() << " (VELTRANO_REBASELINE=1 writes it)";
+    return SamePicture(picture, golden, name);
+}
+
+testing::AssertionResult SamePicture(const QImage& drawn, const QImage& expected, const QString& name) {
+    const QImage picture = drawn.convertToFormat(QImage::Format_ARGB32);
+    const QImage golden = expected.convertToFormat(QImage::Format_ARGB32);
     if (golden.size() != picture.size())
         return testing::AssertionFailure()
                << name.toStdString() << ": drawn " << picture.width() << "x" << picture.height()

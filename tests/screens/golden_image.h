@@ -11,5 +11,7 @@
 namespace testing_support {
 
 testing::AssertionResult MatchesGolden(const QImage& picture, const QString& name);
+// The same comparison between two pictures (`name` names the files a failure writes).
+testing::AssertionResult SamePicture(const QImage& picture, const QImage& expected, const QString& name);
 
 } // namespace testing_support
