@@ -101,7 +101,11 @@ bool IsValid(simdjson::ondemand::value value, int depth) {
     case json_type::string: return value.get_string().error() == SUCCESS;
     case json_type::number: return IsJsonNumber(RawNumber(value));
     case json_type::boolean: return value.get_bool().error() == SUCCESS;
-    case json_type::null: return value.is_null();
+    case json_type::null: {
+        // Read through get: converting the result to bool directly throws on a broken literal.
+        bool isNull = false;
+        return value.is_null().get(isNull) == SUCCESS && isNull;
+    }
     }
     return false;
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app_delegate.h"
-#include "command_line.h"
 #include "catalog_view.h"
+#include "command_line.h"
 #include "fonts.h"
 #include "game_controllers.h"
 #include "phone_pad.h"

@@ -43,4 +43,15 @@ QByteArray gamePage(const CatalogGame& game, const QString& siteBase) {
     return htmlPage(game.title.isEmpty() ? game.id : game.title, body).toUtf8();
 }
 
+QByteArray catalogPage(const QList<CatalogGame>& games, const QString& siteBase) {
+    QString body = "<div class=\"shots\">";
+    for (const CatalogGame& game : games) {
+        const QString title = escapeHtml(game.title.isEmpty() ? game.id : game.title);
+        body += "<a href=\"" + siteLink(siteBase, "games/" + game.id + "/") + "\">";
+        if (!game.cover.isEmpty()) body += "<img src=\"" + siteLink(siteBase, game.cover) + "\" alt=\"\">";
+        body += "<h2>" + title + "</h2></a>";
+    }
+    return htmlPage("Games", body + "</div>").toUtf8();
+}
+
 } // namespace hub

@@ -21,6 +21,7 @@ QString htmlPage(const QString& title, const QString& body) {
                "h2{margin-top:28px;font-size:1.2em;color:#ffb35c}p{white-space:pre-line}"
                "input,button{font:inherit;padding:8px 12px;border-radius:6px;border:0}"
                "button{background:#ffb35c;color:#120b24;font-weight:600}"
+               "a{color:inherit;text-decoration:none}a h2{margin:8px 0 0}"
                "</style></head><body><main><h1>%1</h1>%2</main></body></html>\n")
         .arg(escapeHtml(title), body);
 }

@@ -1,5 +1,7 @@
 #include "http_connection.h"
 
+#include "file_streamer.h"
+
 #include <QFile>
 #include <QTcpSocket>
 
@@ -7,9 +9,6 @@ namespace hub {
 
 namespace {
 
-// Files go out in pieces of this size, and the next piece only once the socket's own buffer has
-// drained below it: memory per download stays at a few pieces whatever the file's size.
-constexpr qint64 FileChunk = 256 * 1024;
 // The largest refused body that is still read (and thrown away) so the refusal arrives.
 constexpr qint64 DiscardLimit = 16 * 1024 * 1024;
 
@@ -24,16 +23,19 @@ HttpConnection::HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObj
     Idle.setSingleShot(true);
     Idle.setInterval(IdleMilliseconds);
     connect(&Idle, &QTimer::timeout, this, [this] {
-        if (Phase != State::Handling) Socket->abort();
+        if (Phase == State::Handling) return;
+        Socket->abort();
     });
     connect(Socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
     connect(Socket, &QTcpSocket::bytesWritten, this, [this] {
         Idle.start();
-        if (Phase == State::Writing)
-            writeFile();
+        if (Phase == State::Writing && Socket->bytesToWrite() == 0 && !Streamer)
+            streamFile();
         else if (Phase == State::Closing && Socket->bytesToWrite() == 0)
             Socket->disconnectFromHost();
     });
+    // A streamer watches the socket's descriptor: it goes before the socket closes it.
+    connect(Socket, &QIODevice::aboutToClose, this, [this] { delete std::exchange(Streamer, nullptr); });
     connect(Socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     Idle.start();
 }
@@ -63,9 +65,10 @@ bool HttpConnection::readHead() {
         return false;
     }
     if (Request.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
-        Handler.takeWebSocket(Request, Socket)) {
+        Handler.wantsWebSocket(Request)) {
+        // Let go first: the WebSocket server may read the socket at once.
         disconnect(Socket, nullptr, this, nullptr);
-        Socket = nullptr;
+        Handler.takeWebSocket(Request, std::exchange(Socket, nullptr));
         deleteLater();
         return false;
     }
@@ -79,7 +82,8 @@ bool HttpConnection::readHead() {
         refuse(400);
         return false;
     }
-    KeepAlive = Request.keepAlive();
+    // An upgrade that was not taken leaves the client with nothing more to say on this connection.
+    KeepAlive = Request.keepAlive() && !Request.hasHeader("upgrade");
     BodyRemaining = length;
     if (length > Handler.bodyLimit(Request)) {
         // Closing on a client that is still sending would reset the connection and lose the
@@ -124,10 +128,12 @@ void HttpConnection::respond(HttpResponse response) {
     KeepAlive = !response.close;
     Socket->write(serializeHead(response));
     if (!response.headOnly) {
-        if (response.file) {
+        if (response.file && response.fileLength > 0) {
             Pending = std::move(response);
             Phase = State::Writing;
-            writeFile();
+            // The file follows the head once Qt has sent the head.
+            Socket->flush();
+            if (Socket->bytesToWrite() == 0) streamFile();
             return;
         }
         Socket->write(response.body);
@@ -135,21 +141,21 @@ void HttpConnection::respond(HttpResponse response) {
     finishResponse();
 }
 
-void HttpConnection::writeFile() {
-    while (Pending.fileLength > 0 && Socket->bytesToWrite() < FileChunk) {
-        const QByteArray piece = Pending.file->read(qMin(FileChunk, Pending.fileLength));
-        if (piece.isEmpty()) {
-            // The file shrank under us: the promised length can no longer be kept.
+void HttpConnection::streamFile() {
+    Streamer = new FileStreamer(Socket->socketDescriptor(), Pending.file, Pending.fileOffset,
+                                Pending.fileLength, this);
+    connect(Streamer, &FileStreamer::progressed, &Idle, qOverload<>(&QTimer::start));
+    connect(Streamer, &FileStreamer::finished, this, [this](bool sent) {
+        Streamer->deleteLater();
+        Streamer = nullptr;
+        Pending = HttpResponse();
+        if (!sent) {
             Socket->abort();
             return;
         }
-        Pending.fileLength -= piece.size();
-        Socket->write(piece);
-    }
-    if (Pending.fileLength == 0) {
-        Pending = HttpResponse();
         finishResponse();
-    }
+    });
+    Streamer->start();
 }
 
 void HttpConnection::finishResponse() {

@@ -1,6 +1,7 @@
 // One client connection: reads requests within fixed limits, hands each to the request handler,
-// writes its answer (streaming files as the socket drains) and keeps the connection for the next
-// request. WebSocket upgrades leave with their handshake still unread, for QWebSocketServer.
+// writes its answer (files straight from the page cache, see file_streamer.h) and keeps the
+// connection for the next request. WebSocket upgrades leave with their handshake still unread, for
+// QWebSocketServer.
 #pragma once
 
 #include "http_request.h"
@@ -19,9 +20,10 @@ class RequestHandler {
     virtual ~RequestHandler() = default;
     // The largest body accepted for this request (its head is known).
     virtual qint64 bodyLimit(const HttpRequest& request) const = 0;
-    // Offered every request that asks for a WebSocket upgrade, before its head is consumed; true
-    // when the handler took the socket (it then owns it).
-    virtual bool takeWebSocket(const HttpRequest& request, QTcpSocket* socket) = 0;
+    // Asked of every request that wants a WebSocket upgrade, before its head is consumed; when
+    // true, the connection lets go of the socket and hands it to takeWebSocket().
+    virtual bool wantsWebSocket(const HttpRequest& request) = 0;
+    virtual void takeWebSocket(const HttpRequest& request, QTcpSocket* socket) = 0;
     virtual void handle(HttpRequest request, Reply reply) = 0;
 };
 
@@ -44,7 +46,7 @@ class HttpConnection : public QObject {
     void readBody();
     void dispatch();
     void respond(HttpResponse response);
-    void writeFile();
+    void streamFile();
     void finishResponse();
     void refuse(int status);
     void closeSoon();
@@ -55,7 +57,8 @@ class HttpConnection : public QObject {
     State Phase = State::Head;
     HttpRequest Request;
     qint64 BodyRemaining = 0;
-    HttpResponse Pending; // the answer being streamed
+    HttpResponse Pending; // the answer whose file is being sent
+    class FileStreamer* Streamer = nullptr;
     bool KeepAlive = true;
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QTimeZone>
 
 namespace hub {
 
@@ -69,8 +70,18 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
+namespace {
+const QString DateFormat = QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'");
+}
+
 QByteArray httpDate(const QDateTime& time) {
-    return QLocale::c().toString(time.toUTC(), "ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1();
+    return QLocale::c().toString(time.toUTC(), DateFormat).toLatin1();
+}
+
+QDateTime parseHttpDate(const QByteArray& text) {
+    QDateTime time = QLocale::c().toDateTime(QString::fromLatin1(text), DateFormat);
+    time.setTimeZone(QTimeZone::utc());
+    return time;
 }
 
 QByteArray serializeHead(const HttpResponse& response) {

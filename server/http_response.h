@@ -48,6 +48,8 @@ using Reply = std::function<void(HttpResponse)>;
 QByteArray reasonPhrase(int status);
 // A time in the form HTTP headers use ("Tue, 15 Dec 2026 11:46:19 GMT").
 QByteArray httpDate(const QDateTime& time);
+// The time such a text gives (invalid when it is not one).
+QDateTime parseHttpDate(const QByteArray& text);
 // The status line and headers, with Content-Length, Date and Server filled in.
 QByteArray serializeHead(const HttpResponse& response);
 

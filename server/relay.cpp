@@ -55,6 +55,9 @@ bool Relay::wants(const HttpRequest& request) {
 }
 
 void Relay::accept(QTcpSocket* socket) {
+    socket->setParent(this); // away from the HTTP connection, which ends here
+    // Relay messages are small and a phone waits for each answer: no Nagle delay.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Server.handleConnection(socket);
     // The handshake is already waiting in the socket: no new data will announce it.
     QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);

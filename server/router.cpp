@@ -16,12 +16,14 @@ qint64 Router::bodyLimit(const HttpRequest& request) const {
     return BodyLimit;
 }
 
-bool Router::takeWebSocket(const HttpRequest& request, QTcpSocket* socket) {
+bool Router::wantsWebSocket(const HttpRequest& request) {
     // A switch that answers by itself refuses the upgrade with its answer, through handle().
-    if (!Relay::wants(request) || TestSwitches::answersItself(Switches.peek(request))) return false;
+    return Relay::wants(request) && !TestSwitches::answersItself(Switches.peek(request));
+}
+
+void Router::takeWebSocket(const HttpRequest& request, QTcpSocket* socket) {
     Switches.take(request);
     RelayRooms.accept(socket);
-    return true;
 }
 
 void Router::handle(HttpRequest request, Reply reply) {

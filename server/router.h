@@ -22,7 +22,8 @@ class Router : public QObject, public RequestHandler {
 
     explicit Router(HubContext& hub, QObject* parent = nullptr);
     qint64 bodyLimit(const HttpRequest& request) const override;
-    bool takeWebSocket(const HttpRequest& request, QTcpSocket* socket) override;
+    bool wantsWebSocket(const HttpRequest& request) override;
+    void takeWebSocket(const HttpRequest& request, QTcpSocket* socket) override;
     void handle(HttpRequest request, Reply reply) override;
 
   private:

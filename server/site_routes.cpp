@@ -22,6 +22,17 @@ HttpResponse redirect(const HttpRequest& request) {
     return response;
 }
 
+// A page made from the catalog.
+HttpResponse page(const HttpRequest& request, const QByteArray& html) {
+    HttpResponse response = HttpResponse::text(200, "text/html; charset=utf-8", html);
+    response.headOnly = request.method == "HEAD";
+    // Only the site's own pictures and the page's own style: a catalog text can never run code.
+    response.setHeader("Content-Security-Policy",
+                       "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'");
+    response.setHeader("Cache-Control", "no-cache");
+    return response;
+}
+
 } // namespace
 
 HttpResponse SiteRoutes::handle(const HttpRequest& request, const QString& path) {
@@ -39,7 +50,8 @@ HttpResponse SiteRoutes::handle(const HttpRequest& request, const QString& path)
     return QFileInfo(index).isFile() ? serveFile(request, index, contentTypeFor(index)) : notFound();
 }
 
-// The pages the hub makes itself: each game's page and the phone page.
+// The pages the hub makes itself: the front page (unless the site has one), each game's page and
+// the phone page.
 std::optional<HttpResponse> SiteRoutes::generated(const HttpRequest& request, const QString& path) {
     static const QRegularExpression gamePath("^games/([a-z0-9_-]+)(/|/index\\.html)?$");
     if (path == "pad") return redirect(request);
@@ -49,6 +61,8 @@ std::optional<HttpResponse> SiteRoutes::generated(const HttpRequest& request, co
         response.setHeader("Cache-Control", "no-cache");
         return response;
     }
+    if ((path.isEmpty() || path == "index.html") && !QFileInfo::exists(Hub.options.siteDir + "/index.html"))
+        return page(request, catalogPage(Hub.catalog.games(), Prefix));
     const QRegularExpressionMatch match = gamePath.match(path);
     if (!match.hasMatch()) return std::nullopt;
     const CatalogGame* game = Hub.catalog.find(match.captured(1));

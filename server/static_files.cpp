@@ -76,7 +76,7 @@ bool notModified(const HttpRequest& request, const QByteArray& etag, const QDate
     }
     const QByteArray since = request.header("if-modified-since");
     if (since.isEmpty()) return false;
-    const QDateTime stamp = QDateTime::fromString(QString::fromLatin1(since), Qt::RFC2822Date);
+    const QDateTime stamp = parseHttpDate(since);
     return stamp.isValid() && modified.toSecsSinceEpoch() <= stamp.toSecsSinceEpoch();
 }
 

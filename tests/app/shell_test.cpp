@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "app_fixture.h"
-#include "screens/golden_image.h"
+#include "screens/golden.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ QImage Golden(const char* name) {
 
 TEST_F(Shell, ScreenHookOpensTheCreditsAndTheShotIsTheWindowContent) {
     const QImage credits = Shot("VELTRANO_SCREEN=credits VELTRANO_DELAY=2 VELTRANO_WINDOW=1024x576");
-    EXPECT_TRUE(testing_support::SamePicture(credits, Golden("credits-top"), "app-credits"));
+    EXPECT_TRUE(screens_test::SamePicture(credits, Golden("credits-top"), "app-credits"));
     // The platform's size form works too.
     EXPECT_EQ(Shot("VELTRANO_SCREEN=credits VELTRANO_DELAY=1 VELTRANO_WINDOW='{800, 450}'").size(),
               QSize(800, 450));
@@ -50,11 +50,11 @@ TEST_F(Shell, AccountScreenShowsTheAccountFilesMode) {
         "VELTRANO_SCREEN=account VELTRANO_DELAY=2 VELTRANO_WINDOW=1024x576 VELTRANO_ACCOUNT='" +
         Folder.File("account.json") + "'";
     EXPECT_TRUE(
-        testing_support::SamePicture(Shot(hooks), Golden("account-signed-out"), "app-account-signed-out"));
+        screens_test::SamePicture(Shot(hooks), Golden("account-signed-out"), "app-account-signed-out"));
     WriteFile(Folder.File("account.json"),
               R"({"profile":{"name":"Ann Example","email":"ann@example.com"},"expires_at":0})");
     // Scripted navigation reaches the screen's form: right moves to Delete account.
-    EXPECT_TRUE(testing_support::SamePicture(Shot(hooks + " VELTRANO_NAV=right"),
+    EXPECT_TRUE(screens_test::SamePicture(Shot(hooks + " VELTRANO_NAV=right"),
                                              Golden("account-signed-in-delete"), "app-account-signed-in"));
 }
 
@@ -64,7 +64,7 @@ TEST_F(Shell, ScriptedNavigationReachesTheScreen) {
                                  "VELTRANO_NAV=down,+0.2,jump,down");
     ASSERT_EQ(scrolled.size(), QSize(1024, 576));
     // The page moves, the background stays; below the gradient's top the two match.
-    EXPECT_TRUE(testing_support::SamePicture(scrolled.copy(0, 150, 1024, 146),
+    EXPECT_TRUE(screens_test::SamePicture(scrolled.copy(0, 150, 1024, 146),
                                              Golden("credits-top").copy(0, 430, 1024, 146),
                                              "app-credits-scrolled"));
 }
@@ -133,10 +133,10 @@ TEST_F(Shell, InstalledProgramFindsItsResources) {
     const QImage installed(QString::fromStdString(shot));
     ASSERT_EQ(installed.size(), QSize(1024, 576));
     // The logo and version line are the same; the first section's title is not.
-    EXPECT_TRUE(testing_support::SamePicture(installed.copy(0, 0, 1024, 120),
+    EXPECT_TRUE(screens_test::SamePicture(installed.copy(0, 0, 1024, 120),
                                              Golden("credits-top").copy(0, 0, 1024, 120),
                                              "installed-credits-header"));
-    EXPECT_FALSE(testing_support::SamePicture(installed.copy(0, 120, 1024, 60),
+    EXPECT_FALSE(screens_test::SamePicture(installed.copy(0, 120, 1024, 60),
                                               Golden("credits-top").copy(0, 120, 1024, 60),
                                               "installed-credits-title"));
 }

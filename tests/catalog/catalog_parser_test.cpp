@@ -30,7 +30,9 @@ TEST(CatalogDocument, UnusableDocumentsGiveNothingAnEmptyArrayGivesAnEmptyList) 
           "{\"games\":\"x\"}", "{\"games\":[]} trailing", "{\"games\":[\"\xff\"]}",
           // Faults in members nobody reads still make the document invalid.
           "{\"games\":[],\"x\":tru}", "{\"games\":[],\"x\":01}", "{\"games\":[],\"x\":[1,]}",
-          "{\"games\":[],\"x\":\"\\q\"}", "{\"games\":[{\"id\":\"a\",\"x\":-}]}", "{\"games\":[]}{}"})
+          "{\"games\":[],\"x\":\"\\q\"}", "{\"games\":[{\"id\":\"a\",\"x\":-}]}", "{\"games\":[]}{}",
+          // A broken null once ended the program instead of the document.
+          "{\"games\":[],\"x\":nul}", "{\"games\":[],\"x\":[nulx]}"})
         EXPECT_FALSE(VLTGame::parse(document, Base).has_value()) << document;
     const auto empty = VLTGame::parse("{\"games\":[]}", Base);
     ASSERT_TRUE(empty.has_value());

@@ -3,10 +3,10 @@
 // picture of the sheet.
 #include <QApplication>
 #include <QPushButton>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
 
+#include "event_wait.h"
 #include "pairing_sheet.h"
 #include "pairing_texts.h"
 #include "qr_code.h"
@@ -44,15 +44,6 @@ QStringList VisibleButtons(const VLTPairSheet& sheet) {
         if (button->isVisibleTo(&sheet)) texts << button->text();
     texts.sort();
     return texts;
-}
-
-// Lets the sheet's four-times-a-second refresh run until the condition holds (or 3 s pass).
-template <typename Condition> bool RefreshUntil(Condition condition) {
-    for (int i = 0; i < 300 && !condition(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return condition();
 }
 
 class PairingSheet : public ::testing::Test {
@@ -153,7 +144,7 @@ TEST_F(PairingSheet, FollowsPhonesAndDisconnectsThePortOfItsRow) {
 
     ports.phones = {{1, "Ann"}, {3, "Bo (reconnecting…)"}};
     ports.held = 1;
-    ASSERT_TRUE(RefreshUntil([&] { return sheet->status().line == "✓ 1 phone connected"; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return sheet->status().line == "✓ 1 phone connected"; }));
     EXPECT_EQ(VisibleButtons(*sheet), QStringList({"Close", "Disconnect", "Disconnect"}));
 
     for (QPushButton* button : sheet->findChildren<QPushButton*>())
@@ -163,8 +154,15 @@ TEST_F(PairingSheet, FollowsPhonesAndDisconnectsThePortOfItsRow) {
 
     ports.phones.clear();
     ports.held = 0;
-    ASSERT_TRUE(RefreshUntil([&] { return sheet->status().line == "Waiting for a phone…"; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return sheet->status().line == "Waiting for a phone…"; }));
     EXPECT_EQ(VisibleButtons(*sheet), QStringList({"Close"}));
+}
+
+TEST_F(PairingSheet, GoesWithItsWindow) {
+    auto owner = std::make_unique<QWidget>();
+    VLTPairSheet::Open(owner.get(), SheetSetup(ports, Address));
+    owner.reset();
+    EXPECT_EQ(VLTPairSheet::Current(), nullptr) << "no sheet left to hand pad commands to";
 }
 
 // The code a phone's camera sees: a picture of the open sheet decodes to the page address,

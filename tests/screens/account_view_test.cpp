@@ -5,8 +5,7 @@
 
 #include "account_view.h"
 #include "fake_account.h"
-#include "golden_image.h"
-#include "render_widget.h"
+#include "golden.h"
 
 namespace {
 
@@ -22,14 +21,14 @@ TEST(AccountView, GoldenModes) {
     FakeAccount account;
     {
         VLTAccountView view(account);
-        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-signed-out"));
+        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-out"));
     }
     {
         account.signedInAs = QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.com"}};
         VLTAccountView view(account);
         view.handleNav(VLTNavRight);
         EXPECT_TRUE(
-            testing_support::MatchesGolden(testing_support::Render(view), "account-signed-in-delete"));
+            screens_test::MatchesGolden(screens_test::Render(view), "account-signed-in-delete"));
         account.signedInAs.reset();
     }
     {
@@ -37,11 +36,11 @@ TEST(AccountView, GoldenModes) {
         Type(view, Field::Email, "ann@example.com");
         view.handleNav(VLTNavDown);
         view.handleNav(VLTNavSelect); // no password yet
-        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-signing-in"));
+        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signing-in"));
         view.handleNav(VLTNavDown);
         view.handleNav(VLTNavRight);
         view.handleNav(VLTNavSelect); // Create account
-        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-creating"));
+        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-creating"));
     }
     {
         VLTAccountView view(account);
@@ -49,9 +48,9 @@ TEST(AccountView, GoldenModes) {
         Type(view, Field::Password, "secret");
         view.handleNav(VLTNavSelect); // to the password
         view.handleNav(VLTNavSelect); // signs in
-        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-busy"));
+        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-busy"));
         account.answer();
-        EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(view), "account-signed-in"));
+        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-in"));
     }
 }
 

@@ -2,12 +2,12 @@
 #include <functional>
 
 #include "catalog_scene.h"
-#include "golden_image.h"
+#include "golden.h"
 #include "navigation.h"
 #include "screen_style.h"
 
+using screens_test::MatchesGolden;
 using testing_support::CatalogScene;
-using testing_support::MatchesGolden;
 
 namespace {
 

@@ -241,3 +241,33 @@ TEST_F(CatalogViewTest, WheelScrollsTheStrip) {
 }
 
 } // namespace
+
+namespace {
+
+// A slow server lets the screen be seen mid-download: the status line and the bar's accent fill
+// up to the share received, the track beyond it.
+TEST_F(CatalogViewTest, DownloadProgressShowsOnScreen) {
+    ServeCatalog();
+    Server = std::make_unique<testing_support::NginxServer>(Site.Path().string(), "limit_rate 40k;");
+    qputenv("VELTRANO_BASE", QByteArray::fromStdString(Server->Url()));
+    Open();
+    WaitForCatalog();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    const VLTGame game = *View->game();
+    ASSERT_TRUE(RunEventsUntil([&] {
+        const VLTGameStatus status = View->status(game);
+        return status.downloading && status.done > status.total / 5;
+    }));
+    const VLTGameStatus status = View->status(game);
+    const QImage shot = View->grab().toImage();
+    ASSERT_LT(status.done, status.total);
+    const qreal filled = 576.0 * status.done / status.total;
+    EXPECT_EQ(shot.pixelColor(int(78 + filled / 2), 471).rgb() & 0xFFFFFF, VLTStyle::Accent & 0xFFFFFF);
+    EXPECT_NE(shot.pixelColor(int(78 + 576 - 4), 471).rgb() & 0xFFFFFF, VLTStyle::Accent & 0xFFFFFF);
+    EXPECT_TRUE(View->hits().primary.isValid());
+    Key(Qt::Key_Return); // Cancel
+    EXPECT_FALSE(View->status(game).downloading);
+}
+
+} // namespace

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "credits_view.h"
-#include "golden_image.h"
-#include "render_widget.h"
+#include "golden.h"
 
 namespace {
 
@@ -58,14 +57,14 @@ TEST(Credits, Golden) {
     QList<VLTCreditsSection> sections = VLTCredits::sections();
     sections.last().body.replace(QRegularExpression("in /.*/licenses"), "in /usr/share/veltrano/licenses");
     VLTCreditsView page(sections);
-    EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(page), "credits-top"));
+    EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(page), "credits-top"));
     page.scrollBy(1e6);
-    EXPECT_TRUE(testing_support::MatchesGolden(testing_support::Render(page), "credits-end"));
+    EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(page), "credits-end"));
     // Without a version the label ends after "version ".
     QCoreApplication::setApplicationVersion("");
     VLTCreditsView unversioned(QList<VLTCreditsSection>{{"Only", "one line"}});
     EXPECT_TRUE(
-        testing_support::MatchesGolden(testing_support::Render(unversioned), "credits-without-version"));
+        screens_test::MatchesGolden(screens_test::Render(unversioned), "credits-without-version"));
 }
 
 } // namespace
