@@ -55,7 +55,7 @@ TEST_F(Shell, AccountScreenShowsTheAccountFilesMode) {
               R"({"profile":{"name":"Ann Example","email":"ann@example.com"},"expires_at":0})");
     // Scripted navigation reaches the screen's form: right moves to Delete account.
     EXPECT_TRUE(screens_test::SamePicture(Shot(hooks + " VELTRANO_NAV=right"),
-                                             Golden("account-signed-in-delete"), "app-account-signed-in"));
+                                          Golden("account-signed-in-delete"), "app-account-signed-in"));
 }
 
 TEST_F(Shell, ScriptedNavigationReachesTheScreen) {
@@ -65,8 +65,8 @@ TEST_F(Shell, ScriptedNavigationReachesTheScreen) {
     ASSERT_EQ(scrolled.size(), QSize(1024, 576));
     // The page moves, the background stays; below the gradient's top the two match.
     EXPECT_TRUE(screens_test::SamePicture(scrolled.copy(0, 150, 1024, 146),
-                                             Golden("credits-top").copy(0, 430, 1024, 146),
-                                             "app-credits-scrolled"));
+                                          Golden("credits-top").copy(0, 430, 1024, 146),
+                                          "app-credits-scrolled"));
 }
 
 TEST_F(Shell, PlaysAnInstalledCatalogGameAndReturns) {
@@ -134,11 +134,11 @@ TEST_F(Shell, InstalledProgramFindsItsResources) {
     ASSERT_EQ(installed.size(), QSize(1024, 576));
     // The logo and version line are the same; the first section's title is not.
     EXPECT_TRUE(screens_test::SamePicture(installed.copy(0, 0, 1024, 120),
-                                             Golden("credits-top").copy(0, 0, 1024, 120),
-                                             "installed-credits-header"));
+                                          Golden("credits-top").copy(0, 0, 1024, 120),
+                                          "installed-credits-header"));
     EXPECT_FALSE(screens_test::SamePicture(installed.copy(0, 120, 1024, 60),
-                                              Golden("credits-top").copy(0, 120, 1024, 60),
-                                              "installed-credits-title"));
+                                           Golden("credits-top").copy(0, 120, 1024, 60),
+                                           "installed-credits-title"));
 }
 
 } // namespace

@@ -27,8 +27,7 @@ TEST(AccountView, GoldenModes) {
         account.signedInAs = QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.com"}};
         VLTAccountView view(account);
         view.handleNav(VLTNavRight);
-        EXPECT_TRUE(
-            screens_test::MatchesGolden(screens_test::Render(view), "account-signed-in-delete"));
+        EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-in-delete"));
         account.signedInAs.reset();
     }
     {

@@ -63,8 +63,7 @@ TEST(Credits, Golden) {
     // Without a version the label ends after "version ".
     QCoreApplication::setApplicationVersion("");
     VLTCreditsView unversioned(QList<VLTCreditsSection>{{"Only", "one line"}});
-    EXPECT_TRUE(
-        screens_test::MatchesGolden(screens_test::Render(unversioned), "credits-without-version"));
+    EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(unversioned), "credits-without-version"));
 }
 
 } // namespace
