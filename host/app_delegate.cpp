@@ -24,6 +24,8 @@ VLTAppDelegate::VLTAppDelegate(veltrano::platform::GameControllers& controllers,
 }
 
 VLTAppDelegate::~VLTAppDelegate() {
+    // The window deletes the screen it shows; the catalog is the shell's own while another one is up.
+    if (mainWindow && mainWindow->centralWidget() != catalog) delete catalog;
     VLTSetApp(nullptr);
 }
 

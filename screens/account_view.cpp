@@ -145,6 +145,14 @@ void VLTAccountView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool VLTAccountView::eventFilter(QObject* watched, QEvent* event) {
+    // A click straight into a text input makes its row the current one.
+    if (event->type() == QEvent::FocusIn) {
+        for (int field = 0; field < 3; ++field) {
+            const qsizetype row = form.fields().indexOf(VLTAccountForm::Field(field));
+            if (watched == inputs[field] && row >= 0 && row != form.row())
+                form.clickField(static_cast<int>(row));
+        }
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     // Inside a text input only the keys that leave the line navigate; the rest edit the text.
     const auto* key = static_cast<QKeyEvent*>(event);

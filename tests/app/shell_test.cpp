@@ -104,4 +104,41 @@ TEST_F(Shell, CommandLineGameReturnsToTheHomeScreen) {
     EXPECT_TRUE(std::filesystem::exists(Folder.File("support/saves/local/square.memc")));
 }
 
+// `cmake --install` puts everything in place, and the installed program reads its resources from
+// <prefix>/share/veltrano rather than from the source tree.
+TEST_F(Shell, InstalledProgramFindsItsResources) {
+    const std::string prefix = Folder.File("prefix");
+    ASSERT_EQ(std::system(
+                  ("cmake --install '" VELTRANO_BUILD_DIR "' --prefix '" + prefix + "' > /dev/null").c_str()),
+              0);
+    for (const char* file :
+         {"bin/veltrano", "lib/libretro/veltrano_libretro.so", "share/applications/veltrano.desktop",
+          "share/icons/hicolor/256x256/apps/veltrano.png", "share/veltrano/phonepad/pad.html",
+          "share/veltrano/licenses/01-qt.txt"})
+        EXPECT_TRUE(std::filesystem::exists(prefix + "/" + file)) << file;
+
+    // The installed credits say something else than the source tree's: the picture must follow.
+    const std::string sections = prefix + "/share/veltrano/credits/sections.txt";
+    std::string text = ReadFile(sections);
+    text.replace(text.find("# Veltrano"), 10, "# Installed");
+    WriteFile(sections, text);
+    const std::string shot = Folder.File("installed.png");
+    const std::string command =
+        "env ASAN_OPTIONS=detect_leaks=0 VELTRANO_SUPPORT='" + Folder.File("support") +
+        "' XDG_CONFIG_HOME='" + Folder.File("config") +
+        "' SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb VELTRANO_SCREEN=credits VELTRANO_DELAY=2 "
+        "VELTRANO_WINDOW=1024x576 VELTRANO_SHOT='" +
+        shot + "' timeout 60 xvfb-run -a '" + prefix + "/bin/veltrano'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const QImage installed(QString::fromStdString(shot));
+    ASSERT_EQ(installed.size(), QSize(1024, 576));
+    // The logo and version line are the same; the first section's title is not.
+    EXPECT_TRUE(screens_test::SamePicture(installed.copy(0, 0, 1024, 120),
+                                          Golden("credits-top").copy(0, 0, 1024, 120),
+                                          "installed-credits-header"));
+    EXPECT_FALSE(screens_test::SamePicture(installed.copy(0, 120, 1024, 60),
+                                           Golden("credits-top").copy(0, 120, 1024, 60),
+                                           "installed-credits-title"));
+}
+
 } // namespace

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -64,6 +66,10 @@ TEST(AccountView, InputsFollowTheFormAndTheCanvas) {
     EXPECT_EQ(email.left(), qRound((72 + 16) * 1.25));
     EXPECT_EQ(email.width(), qRound((460 - 32) * 1.25));
     EXPECT_NEAR(email.center().y(), (198 + 22) * 1.25, 2);
+    // Focusing an input (a click into it) makes its row current.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(view.input(Field::Password), &focusIn);
+    EXPECT_EQ(view.state().row(), 1);
 }
 
 } // namespace
