@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
         std::fputs(early.Text.c_str(), stdout);
         return 0;
     }
+    // The web page sheet's engine shares OpenGL contexts with the game view's; Qt needs to know
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setOrganizationName("Veltrano");
     QApplication::setApplicationName("Veltrano");
