@@ -4,7 +4,9 @@
 #include <QUrlQuery>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,6 +39,9 @@ void HubServer::start() {
     auto launch = [this](quint16 port) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A test that dies without its destructors must not leave the hub running: it would keep
+        // the test's output open and the test runner waiting for it.
+        process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process->start(VELTRANO_HUB_PATH, QStringList{"--listen", "127.0.0.1:" + QString::number(port),
                                                       "--test-faults", "--site", Site, "--data", dataDir()} +
                                               Extra);
