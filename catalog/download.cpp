@@ -26,6 +26,18 @@ constexpr qint64 BlockSize = 1 << 20;
 const QString SaveFailed = "could not save the game";
 const QString TimedOut = "the request timed out";
 
+// Checking a whole game takes seconds. The checks queue on a thread of their own, so that the
+// pictures and package descriptions on the global pool never wait behind two of them. The pool
+// belongs to the application, which waits for a running check when it goes.
+QThreadPool& CheckPool() {
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
+}
+
 } // namespace
 
 VLTDownload::VLTDownload(const VLTGame& game, Progress progress, Finished finished,
@@ -169,12 +181,16 @@ void VLTDownload::EndTransfer() {
     }
 }
 
+void VLTDownload::waitForChecks() {
+    CheckPool().waitForDone();
+}
+
 void VLTDownload::Verify() {
     Checking = true;
     ProgressCallback();
     // The result comes back to the main thread; it is dropped when the download was cancelled or
     // is gone by then.
-    QThreadPool::globalInstance()->start([self = QPointer<VLTDownload>(this), game = Game] {
+    CheckPool().start([self = QPointer<VLTDownload>(this), game = Game] {
         std::optional<QString> message = VerifyAndInstall(game);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -35,6 +35,10 @@ class VLTDownload : public QObject {
     VLTDownload(const VLTDownload&) = delete;
     VLTDownload& operator=(const VLTDownload&) = delete;
 
+    // Blocks until every check started so far has ended, installing or not; for callers that
+    // must know nothing still writes into the library (before removing it, or at exit).
+    static void waitForChecks();
+
     void start();
     // Stops the transfer and keeps the partial file for the next attempt. A check already running
     // completes (the game may still be installed) but is not reported.

@@ -20,8 +20,10 @@ namespace {
 // post their results there. Each address has at most one load in flight, so no two workers ever
 // write the same cache file.
 struct ImageCache {
-    QHash<QString, QImage> memory; // never emptied while the process runs
-    QSet<QString> loading;         // addresses whose fetch has not completed
+    QHash<QString, QImage> memory;                                // never emptied while the process runs
+    QSet<QString> loading;                                        // addresses whose fetch has not completed
+    QHash<QString, std::chrono::steady_clock::time_point> failed; // when each failed fetch ended
+    VLTImages::Clock now = [] { return std::chrono::steady_clock::now(); };
 };
 
 ImageCache& Cache() {
@@ -68,7 +70,12 @@ void Keep(const QString& url, const QByteArray& diskBytes, const QByteArray& bod
     OnMainThread([url, picture, changed, view] {
         ImageCache& cache = Cache();
         cache.loading.remove(url);
-        if (picture.isNull() || (!changed && cache.memory.contains(url))) return;
+        if (picture.isNull()) {
+            cache.failed.insert(url, cache.now());
+            return;
+        }
+        cache.failed.remove(url);
+        if (!changed && cache.memory.contains(url)) return;
         Remember(url, picture, view);
     });
 }
@@ -105,9 +112,16 @@ QImage VLTImages::image(const QString& url, QWidget* view) {
     ImageCache& cache = Cache();
     if (const auto found = cache.memory.constFind(url); found != cache.memory.constEnd()) return *found;
     if (cache.loading.contains(url)) return {};
+    if (const auto failed = cache.failed.constFind(url);
+        failed != cache.failed.constEnd() && cache.now() - *failed < RetryAfter)
+        return {};
     cache.loading.insert(url);
     OnWorker([url, view = QPointer<QWidget>(view)] { Load(url, view); });
     return {};
+}
+
+void VLTImages::useClock(Clock now) {
+    Cache().now = std::move(now);
 }
 
 QString VLTImages::diskPath(const QString& url) {

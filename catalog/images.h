@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QString>
+#include <chrono>
+#include <functional>
 
 class QWidget;
 
@@ -14,9 +16,17 @@ class VLTImages {
     // The picture at `url` when memory holds it, else a null image. Otherwise, unless a load of
     // this address is already under way, starts one: the disk copy is shown as soon as it is read,
     // and the address is fetched again in any case; the server's picture replaces the disk copy
-    // only when its bytes differ, and a failed fetch leaves both copies as they were. `view` is
-    // asked to redraw when a new picture reaches memory, if it still exists then. Main thread only.
+    // only when its bytes differ, and a failed fetch leaves both copies as they were. After a
+    // failed fetch the address is not asked for again for RetryAfter. `view` is asked to redraw
+    // when a new picture reaches memory, if it still exists then. Main thread only.
     static QImage image(const QString& url, QWidget* view);
+
+    // Long enough that redraws (several a second while a download runs) do not hammer a server
+    // that refused a picture; short enough that one that failed offline comes back soon.
+    static constexpr std::chrono::seconds RetryAfter{60};
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // The monotonic clock retries are timed on (steady_clock by default); tests move their own.
+    static void useClock(Clock now);
 
     // The cache file of `url`: the cache folder (created on every call, failures ignored) followed
     // by the first 12 bytes of the SHA-256 of the address's UTF-8 bytes in lower-case hexadecimal.

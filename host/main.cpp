@@ -1,18 +1,15 @@
-// veltrano: opens the 1280 x 720 window and plays the cartridge named on the command line
-// (a .v32 file or a zipped package); without one, the console starts on its BIOS alone.
-// Escape leaves the game, which for now also closes the application.
+// veltrano: the application. Without arguments it opens the catalog; with a cartridge file (a
+// .v32 file or a zipped package) it also plays that file at once, and shows the catalog when the
+// game ends.
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
 #include <cstdio>
-#include <filesystem>
 
+#include "app_delegate.h"
+#include "catalog_view.h"
 #include "command_line.h"
-#include "emulator_view.h"
+#include "fonts.h"
 #include "game_controllers.h"
-#include "library.h"
 #include "phone_pad.h"
-#include "requested_screen.h"
 #include "resource_folder.h"
 
 namespace {
@@ -31,9 +28,14 @@ int main(int argc, char** argv) {
         std::fputs(early.Text.c_str(), stdout);
         return 0;
     }
+    // The web page sheet's engine shares OpenGL contexts with the game view's; Qt needs to know
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setOrganizationName("Veltrano");
     QApplication::setApplicationName("Veltrano");
+    QApplication::setApplicationVersion(VELTRANO_VERSION);
+    QApplication::setDesktopFileName("veltrano");
 
     // Qt has now taken its own options out, so whatever option is left is unknown.
     const CommandLine line = veltrano::host::ParseCommandLine(Arguments(argc, argv));
@@ -47,23 +49,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    VLTFonts::registerAll();
+    VLTApplyDarkAppearance();
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
-    VLTPhonePad::startIfPaired();
 
-    const VLTEmulatorView::Paths paths{line.Rom.empty() ? "" : std::filesystem::absolute(line.Rom).string(),
-                                       veltrano::platform::ResourceFolder().toStdString(), VLTLibrary::savesDir().toStdString()};
-
-    QMainWindow window;
-    window.setWindowTitle("Veltrano");
-    window.resize(1280, 720);
-    auto* view = new VLTEmulatorView(paths, controllers, [&] { window.close(); });
-    window.setCentralWidget(view);
-    // Closing the window ends the game first, so its memory card is written.
-    QObject::connect(&application, &QApplication::aboutToQuit, [view] { view->stop(); });
-    window.show();
-    view->setFocus();
-    VLTOpenRequestedScreen(window);
+    VLTAppDelegate shell(controllers, {.makeCatalog = [] { return new VLTCatalogView(); },
+                                       .resourceFolder = veltrano::platform::ResourceFolder()});
+    shell.launch();
+    if (!line.Rom.empty()) shell.playFile(QString::fromStdString(line.Rom));
     const int status = application.exec();
-    return status == 0 && view->startFailed() ? 1 : status;
+    return status == 0 && shell.gameFailed() ? 1 : status;
 }

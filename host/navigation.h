@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QKeyEvent;
+class QString;
 class QMainWindow;
 struct VLTGame;
 
@@ -24,6 +25,14 @@ class VLTScreen {
   public:
     virtual ~VLTScreen() = default;
     virtual void handleNav(VLTNav nav) = 0;
+};
+
+// The home screen the shell keeps for the whole run: it is refreshed whenever it is shown again
+// and after a memory-card upload, and scripted runs type into its search.
+class VLTCatalogScreen : public VLTScreen {
+  public:
+    virtual void refresh() = 0;
+    virtual void typeInSearch(const QString& text) = 0;
 };
 
 // The navigation command of a key press: Return, Space and keypad Enter select, Backspace and

@@ -167,9 +167,8 @@ void VLTAccount::resetPassword(const QString& email, Done done) {
          [done](std::optional<QJsonObject> answer, int status, std::optional<QString> error) {
              if (error) return done(kUnreachable);
              if (status < 400) return done(std::nullopt);
-             const QJsonValue description = answer ? answer->value("error_description") : QJsonValue();
-             done(description.isUndefined() ? QString("Could not send the email.")
-                                            : description.toVariant().toString());
+             if (!answer || !answer->contains("error_description")) return done("Could not send the email.");
+             done(answer->value("error_description").toVariant().toString());
          });
 }
 

@@ -21,12 +21,13 @@ bool WriteAll(int descriptor, const QByteArray& bytes) {
 
 } // namespace
 
-bool VLTAtomicFile::Write(const QString& path, const QByteArray& bytes, unsigned mode) {
+bool VLTAtomicFile::Write(const QString& path, const QByteArray& bytes, unsigned mode,
+                          Durability durability) {
     QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) return false;
-    const bool written =
-        ::fchmod(descriptor, mode) == 0 && WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const bool written = ::fchmod(descriptor, mode) == 0 && WriteAll(descriptor, bytes) &&
+                         (durability == Durability::Cached || ::fsync(descriptor) == 0);
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         ::unlink(temporary.constData());

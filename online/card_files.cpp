@@ -26,7 +26,10 @@ std::optional<VLTCardFiles::Record> VLTCardFiles::ReadRecord(const QString& path
 }
 
 bool VLTCardFiles::WriteRecord(const QString& path, const Record& record) {
-    return VLTAtomicFile::Write(path, (record.sha + " " + record.when).toUtf8());
+    const QByteArray text = (record.sha + " " + record.when).toUtf8();
+    // The usual start of a game finds the record as it was: nothing to write then.
+    if (Read(path) == text) return true;
+    return VLTAtomicFile::Write(path, text, 0644, VLTAtomicFile::Durability::Cached);
 }
 
 bool VLTCardFiles::HoldsData(const QByteArray& card) {

@@ -168,14 +168,16 @@ bool VLTCards::hasServerCopy(const VLTGame& game) {
     return QFileInfo::exists(ServerCopyPath(game));
 }
 
-bool VLTCards::useServerCopy(const VLTGame& game) {
+void VLTCards::useServerCopy(const VLTGame& game, Done done) {
     const auto copy = VLTCardFiles::Read(ServerCopyPath(game));
     const auto record = VLTCardFiles::ReadRecord(ServerCopyRecordPath(game));
-    if (!copy || !record || Sha256Hex(*copy) != record->sha) return false;
-    if (!VLTAtomicFile::Write(path(game), *copy)) return false;
-    markSynced(game, record->sha, record->when);
+    if (!copy || !record || Sha256Hex(*copy) != record->sha || !VLTAtomicFile::Write(path(game), *copy))
+        return done();
     discardServerCopy(game);
-    return true;
+    // The server may have this computer's card by now: the chosen card counts as a change of its
+    // own, and goes up like one after play.
+    QFile::remove(syncPath(game));
+    syncAfter(game, done);
 }
 
 void VLTCards::discardServerCopy(const VLTGame& game) {

@@ -57,9 +57,10 @@ class VLTCards {
 
     // A server card that differed from local changes was kept beside the local card.
     static bool hasServerCopy(const VLTGame& game);
-    // Puts the kept server card in place of the local one (the player chose it) and records it as
-    // synced; false when there is no intact copy to use.
-    static bool useServerCopy(const VLTGame& game);
+    // Puts the kept server card in place of the local one (the player chose it) and sends it to the
+    // server, which meanwhile may hold this computer's card; `done` runs when that is over. A copy
+    // that is not intact is left alone.
+    static void useServerCopy(const VLTGame& game, Done done);
     // Forgets the kept server card.
     static void discardServerCopy(const VLTGame& game);
 };

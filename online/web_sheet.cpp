@@ -60,6 +60,10 @@ VLTWebSheet::VLTWebSheet(const QString& address, QMainWindow* window) : window_(
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &VLTWebSheet::close);
     connect(sheet_, &QDialog::finished, this, &VLTWebSheet::ended);
+    connect(sheet_, &QObject::destroyed, this, [this] {
+        if (shown == this) shown = nullptr;
+        deleteLater();
+    });
 
     shown = this;
     web_->load(QUrl(address));
@@ -70,7 +74,10 @@ VLTWebSheet::VLTWebSheet(const QString& address, QMainWindow* window) : window_(
 VLTWebSheet::~VLTWebSheet() {
     if (shown == this) shown = nullptr;
     // The page goes with the view, before the profile it was made from.
-    delete sheet_;
+    if (sheet_) {
+        sheet_->disconnect(this);
+        delete sheet_.data();
+    }
 }
 
 VLTWebSheet* VLTWebSheet::current() {

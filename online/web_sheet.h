@@ -3,12 +3,12 @@
 // VLTSocial::showPage, driven by the pad through VLTSocial::webSheetNav; at most one at a time.
 #pragma once
 
+#include <QDialog>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
-class QDialog;
 class QLabel;
 class QMainWindow;
 class QWebEngineView;
@@ -23,7 +23,7 @@ class VLTWebSheet : public QObject {
     // The one shown sheet, or null.
     static VLTWebSheet* current();
 
-    QDialog* sheet() const { return sheet_; }
+    QDialog* sheet() const { return sheet_.data(); }
     QLabel* address() const { return address_; }
     QWebEngineView* web() const { return web_; }
     bool loaded() const;
@@ -40,7 +40,8 @@ class VLTWebSheet : public QObject {
     void ended();
 
     QPointer<QMainWindow> window_;
-    QDialog* sheet_;
+    // The sheet belongs to the main window, which may go first (when the application quits).
+    QPointer<QDialog> sheet_;
     QLabel* address_;
     QWebEngineView* web_;
     VLTWebPage* page_;

@@ -65,10 +65,14 @@ bool PadServer::Start(PadServerSetup setup) {
     return true;
 }
 
-size_t PadServer::Connections() const {
-    size_t count = 0;
-    OnQueue(Context.get(), [this, &count] { count = Clients.size(); });
-    return count;
+PadServer::Usage PadServer::CurrentUsage() const {
+    Usage usage;
+    OnQueue(Context.get(), [this, &usage] {
+        usage.Connections = Clients.size();
+        for (const auto& [fd, connection] : Clients)
+            usage.Buffered += connection->Inbox.size();
+    });
+    return usage;
 }
 
 void PadServer::Disconnect(int slot) {

@@ -46,8 +46,14 @@ class PadServer {
     void Disconnect(int slot);
     // The pad thread's context object: work queued on it runs on the pad thread.
     QObject* Queue() const { return Context.get(); }
-    // Open connections, counted on the pad thread (tests watch that nothing piles up).
-    size_t Connections() const;
+    // What the server holds now, counted on the pad thread: open connections and the bytes
+    // waiting in their inboxes (tests and benchmarks watch that nothing piles up).
+    struct Usage {
+        size_t Connections = 0;
+        size_t Buffered = 0;
+    };
+    Usage CurrentUsage() const;
+    size_t Connections() const { return CurrentUsage().Connections; }
 
   private:
     struct Connection;

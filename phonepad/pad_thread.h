@@ -23,8 +23,9 @@ template <class Record> void FreeLater(QObject* queue, int fd, std::unique_ptr<R
     QMetaObject::invokeMethod(
         queue,
         [fd, raw = record.release()] {
-            close(fd);
+            // The record's notifier goes first: it must not watch a closed socket.
             delete raw;
+            close(fd);
         },
         Qt::QueuedConnection);
 }

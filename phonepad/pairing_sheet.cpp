@@ -84,15 +84,14 @@ VLTPairSheet::VLTPairSheet(QWidget* parent, Setup setup) : QDialog(parent), setu
 
     pair_ = AddLayer(this);
     for (int port = 0; port < 4; ++port) {
-        QPushButton* kick = addButton(VLTPairingTexts::Disconnect, QRect(440, 284 + 30 * port, 110, 24));
-        kick->setParent(pair_);
+        QPushButton* kick =
+            addButton(pair_, VLTPairingTexts::Disconnect, QRect(440, 284 + 30 * port, 110, 24));
         kick->setProperty("small", true);
         kick->hide();
         connect(kick, &QPushButton::clicked, this, [this, port] { setup_.registry.disconnectGamepad(port); });
         kicks_[static_cast<size_t>(port)] = kick;
     }
-    QPushButton* close = addButton(VLTPairingTexts::Close, QRect(526, 424, 96, 30));
-    close->setParent(pair_);
+    QPushButton* close = addButton(pair_, VLTPairingTexts::Close, QRect(526, 424, 96, 30));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     if (setup_.pageAddress) {
@@ -104,13 +103,11 @@ VLTPairSheet::VLTPairSheet(QWidget* parent, Setup setup) : QDialog(parent), setu
         intro_ = AddLayer(this);
         auto* art = new VLTWifiArt(setup_.clock, intro_);
         art->setGeometry(30, 50, 580, 200);
-        QPushButton* proceed = addButton(VLTPairingTexts::ShowCode, QRect(452, 424, 170, 30));
-        proceed->setParent(intro_);
+        QPushButton* proceed = addButton(intro_, VLTPairingTexts::ShowCode, QRect(452, 424, 170, 30));
         proceed->setProperty("primary", true);
         proceed->setDefault(true);
         connect(proceed, &QPushButton::clicked, this, &VLTPairSheet::proceed);
-        QPushButton* cancel = addButton(VLTPairingTexts::Cancel, QRect(350, 424, 96, 30));
-        cancel->setParent(intro_);
+        QPushButton* cancel = addButton(intro_, VLTPairingTexts::Cancel, QRect(350, 424, 96, 30));
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         proceed->setFocus();
 
@@ -121,8 +118,8 @@ VLTPairSheet::VLTPairSheet(QWidget* parent, Setup setup) : QDialog(parent), setu
     tick();
 }
 
-QPushButton* VLTPairSheet::addButton(const QString& text, QRect frame) {
-    auto* button = new QPushButton(text, this);
+QPushButton* VLTPairSheet::addButton(QWidget* layer, const QString& text, QRect frame) {
+    auto* button = new QPushButton(text, layer);
     button->setGeometry(frame);
     button->setAutoDefault(false);
     return button;
@@ -155,6 +152,11 @@ void VLTPairSheet::tick() {
     for (size_t port = 0; port < kicks_.size(); ++port)
         kicks_[port]->setVisible(status_.rows[port].phone);
     update();
+}
+
+VLTPairSheet::~VLTPairSheet() {
+    // The sheet also goes when its window does, without being closed first.
+    if (CurrentSheet == this) CurrentSheet = nullptr;
 }
 
 void VLTPairSheet::done(int result) {

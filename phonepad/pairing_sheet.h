@@ -30,6 +30,7 @@ class VLTPairSheet : public QDialog {
     static VLTPairSheet* Open(QWidget* parent, Setup setup);
     // The open sheet, or null.
     static VLTPairSheet* Current();
+    ~VLTPairSheet() override;
 
     // A pad or keyboard command: select goes on from the first step, or closes; back closes.
     // Every command is taken, so arrows do not reach the screen behind the sheet.
@@ -48,7 +49,7 @@ class VLTPairSheet : public QDialog {
     VLTPairSheet(QWidget* parent, Setup setup);
     void proceed();
     void tick();
-    QPushButton* addButton(const QString& text, QRect frame);
+    QPushButton* addButton(QWidget* layer, const QString& text, QRect frame);
 
     Setup setup_;
     QImage code_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <sys/socket.h>
 #include <syslog.h>
+#include <utility>
 
 #include "pad_socket.h"
 #include "pad_thread.h"
@@ -36,7 +37,8 @@ RelayLink::~RelayLink() {
     OnQueue(Queue, [this] {
         while (!Pipes.empty())
             PipeClose(Pipes.begin()->first, false);
-        delete Relay;
+        // Cleared first, so the link's own disconnection is not taken for a lost relay.
+        delete std::exchange(Relay, nullptr);
         delete Watch;
     });
 }

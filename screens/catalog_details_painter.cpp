@@ -18,8 +18,7 @@ constexpr qreal ButtonY = 478;
 constexpr qreal ButtonHeight = 40;
 
 QImage PictureOf(const VLTCatalogScene& scene, const VLTGame& game, const VLTZipInfo* package) {
-    if (package && !package->image.isNull())
-        return package->image;
+    if (package && !package->image.isNull()) return package->image;
     return scene.image(game.screenshotUrls.size() >= 2 ? game.screenshotUrls[1] : game.coverUrl);
 }
 
@@ -49,12 +48,9 @@ qreal Rating(QPainter& painter, const std::optional<VLTRating>& rating) {
 }
 
 QRgb StatusColor(const VLTGameStatus& status) {
-    if (status.error && !status.downloading)
-        return Red;
-    if (status.downloading)
-        return Accent;
-    if (status.update)
-        return Gold;
+    if (status.error && !status.downloading) return Red;
+    if (status.downloading) return Accent;
+    if (status.update) return Gold;
     return status.installed ? Green : SecondaryText;
 }
 
@@ -91,14 +87,12 @@ void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, c
     };
     qreal natural = 0;
     for (const auto& button : row)
-        if (button.shown)
-            natural += buttonWidth(button.label, button.minimum) + 14;
+        if (button.shown) natural += buttonWidth(button.label, button.minimum) + 14;
     const bool crowded = TextLeft + natural > FixedButtonsLeft;
     qreal x = TextLeft;
     for (const auto& button : row) {
         hits.*button.hit = QRectF();
-        if (!button.shown)
-            continue;
+        if (!button.shown) continue;
         const QRectF rect(x, ButtonY, buttonWidth(button.label, crowded ? 0 : button.minimum), ButtonHeight);
         drawButton(painter, rect, button.label, button.focus == FocusPrimary, model.focus == button.focus);
         hits.*button.hit = rect;
@@ -106,8 +100,8 @@ void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, c
     }
 }
 
-void Buttons(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, const VLTGameStatus& status,
-             VLTCatalogHits& hits) {
+void Buttons(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game,
+             const VLTGameStatus& status, VLTCatalogHits& hits) {
     const VLTCatalogModel& model = scene.model;
     Row(painter, scene, game, status, hits);
     const std::optional<VLTRating> rating = scene.rating(game);
@@ -117,7 +111,8 @@ void Buttons(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& gam
         int focus;
         QRectF VLTCatalogHits::*hit;
     } fixed[] = {
-        {FixedButtonsLeft, VLTCatalogTexts::rateButton(rating ? rating->mine : 0), FocusRate, &VLTCatalogHits::rate},
+        {FixedButtonsLeft, VLTCatalogTexts::rateButton(rating ? rating->mine : 0), FocusRate,
+         &VLTCatalogHits::rate},
         {771.33, "Share", FocusShare, &VLTCatalogHits::share},
         {864.67, "Report", FocusReport, &VLTCatalogHits::report},
     };
@@ -151,20 +146,21 @@ void VLTCatalogPaint::details(QPainter& painter, const VLTCatalogScene& scene, c
     const qreal ratingLeft = Rating(painter, scene.rating(game));
     const QFont titleFont = font(22, QFont::Medium);
     drawText(painter, QPointF(TextLeft, 282),
-             QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, ratingLeft - 16 - TextLeft), titleFont,
-             QColor::fromRgb(MainText));
+             QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, ratingLeft - 16 - TextLeft),
+             titleFont, QColor::fromRgb(MainText));
     drawText(painter, QPointF(TextLeft, 312),
-             QFontMetricsF(font(13)).elidedText(VLTCatalogTexts::metaLine(game, package), Qt::ElideRight, TextWidth),
+             QFontMetricsF(font(13)).elidedText(VLTCatalogTexts::metaLine(game, package), Qt::ElideRight,
+                                                TextWidth),
              font(13), QColor::fromRgb(SecondaryText));
-    const qreal summaryHeight =
-        drawWrapped(painter, QPointF(TextLeft, 336), TextWidth, 3, summary, font(14), QColor::fromRgb(MainText));
+    const qreal summaryHeight = drawWrapped(painter, QPointF(TextLeft, 336), TextWidth, 3, summary, font(14),
+                                            QColor::fromRgb(MainText));
     drawWrapped(painter, QPointF(TextLeft, 336 + summaryHeight + 6), TextWidth, 2, game.controls, font(13),
                 QColor::fromRgb(SecondaryText));
 
     drawText(painter, QPointF(TextLeft, 448),
-             QFontMetricsF(font(13)).elidedText(VLTCatalogTexts::statusLine(game, status), Qt::ElideRight, TextWidth),
+             QFontMetricsF(font(13)).elidedText(VLTCatalogTexts::statusLine(game, status), Qt::ElideRight,
+                                                TextWidth),
              font(13), QColor::fromRgb(StatusColor(status)));
-    if (status.downloading)
-        Progress(painter, status);
+    if (status.downloading) Progress(painter, status);
     Buttons(painter, scene, game, status, hits);
 }

@@ -19,11 +19,10 @@ QColor Dim() {
 
 // A row of a list choice: highlighted and outlined when chosen.
 void ChoiceRow(QPainter& painter, const QRectF& rect, const QString& text, bool chosen) {
-    if (chosen)
-        VLTCatalogPaint::roundedBox(painter, rect, 10, QColor::fromRgb(ButtonFocused), true);
+    if (chosen) VLTCatalogPaint::roundedBox(painter, rect, 10, QColor::fromRgb(ButtonFocused), true);
     const QFont rowFont = font(16);
-    drawText(painter, QPointF(rect.x() + 14, rect.center().y() - QFontMetricsF(rowFont).height() / 2), text, rowFont,
-             QColor::fromRgb(MainText));
+    drawText(painter, QPointF(rect.x() + 14, rect.center().y() - QFontMetricsF(rowFont).height() / 2), text,
+             rowFont, QColor::fromRgb(MainText));
 }
 
 QString Bullet(bool chosen) {
@@ -31,8 +30,8 @@ QString Bullet(bool chosen) {
 }
 
 void Hint(QPainter& painter, const QRectF& panel, qreal fromBottom, const QString& hint) {
-    drawText(painter, QPointF(panel.x() + 32, panel.bottom() - fromBottom), hint, font(12, QFont::Normal, 0.5),
-             QColor::fromRgb(SecondaryText));
+    drawText(painter, QPointF(panel.x() + 32, panel.bottom() - fromBottom), hint,
+             font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
 }
 
 void Genres(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
@@ -45,17 +44,19 @@ void Genres(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
              QColor::fromRgb(MainText));
     for (int k = 0; k <= model.genres.size(); ++k) {
         const QString name = k == 0 ? QStringLiteral("All genres") : model.genres[k - 1];
-        const qsizetype count =
-            k == 0 ? scene.allGames.size()
-                   : std::count_if(scene.allGames.begin(), scene.allGames.end(),
-                                   [&](const VLTGame& game) { return game.genre == name; });
+        const qsizetype count = k == 0
+                                    ? scene.allGames.size()
+                                    : std::count_if(scene.allGames.begin(), scene.allGames.end(),
+                                                    [&](const VLTGame& game) { return game.genre == name; });
         const QRectF row(panel.x() + 28, panel.y() + 70 + 36 * k, 364, 32);
         hits.choices.append(row);
-        ChoiceRow(painter, row, QStringLiteral("%1  %2  (%3)").arg(Bullet(k == model.choice), name, QString::number(count)),
+        ChoiceRow(painter, row,
+                  QStringLiteral("%1  %2  (%3)").arg(Bullet(k == model.choice), name, QString::number(count)),
                   k == model.choice);
     }
-    drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30), "▲ ▼  choose     ↩ / A  select     esc / B  cancel",
-             font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
+    drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30),
+             "▲ ▼  choose     ↩ / A  select     esc / B  cancel", font(12, QFont::Normal, 0.5),
+             QColor::fromRgb(SecondaryText));
 }
 
 void Search(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
@@ -64,16 +65,20 @@ void Search(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
     hits.overlay = panel;
     const QFont big = font(22);
     const qreal y = panel.y() + 24;
-    const qreal textLeft = panel.x() + 28 + drawText(painter, QPointF(panel.x() + 28, y), "🔍", big,
-                                                      QColor::fromRgb(MainText)) + 12;
+    const qreal textLeft =
+        panel.x() + 28 + drawText(painter, QPointF(panel.x() + 28, y), "🔍", big, QColor::fromRgb(MainText)) +
+        12;
     const QString& query = scene.model.query;
-    const qreal caretX = textLeft + (query.isEmpty() ? 0 : drawText(painter, QPointF(textLeft, y), query, big,
-                                                                     QColor::fromRgb(MainText)));
+    const qreal caretX = textLeft + (query.isEmpty() ? 0
+                                                     : drawText(painter, QPointF(textLeft, y), query, big,
+                                                                QColor::fromRgb(MainText)));
     if (query.isEmpty())
-        drawText(painter, QPointF(textLeft + 4, y), "Name or description", big, QColor::fromRgb(SecondaryText));
+        drawText(painter, QPointF(textLeft + 4, y), "Name or description", big,
+                 QColor::fromRgb(SecondaryText));
     painter.fillRect(QRectF(caretX + 1, y + 2, 2, QFontMetricsF(big).height() - 4), QColor::fromRgb(Accent));
-    drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30), "type to search     ↩  done     esc  cancel",
-             font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
+    drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30),
+             "type to search     ↩  done     esc  cancel", font(12, QFont::Normal, 0.5),
+             QColor::fromRgb(SecondaryText));
 }
 
 void Stars(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel, VLTCatalogHits& hits) {
@@ -82,22 +87,25 @@ void Stars(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel,
     for (int star = 1; star <= 5; ++star) {
         const QRectF box(left + (star - 1) * 64, panel.y() + 118, 64, 64);
         hits.choices.append(box);
-        drawCentred(painter, box, "★", starFont, QColor::fromRgb(star <= scene.model.choice ? Gold : DimStar));
+        drawCentred(painter, box, "★", starFont,
+                    QColor::fromRgb(star <= scene.model.choice ? Gold : DimStar));
     }
-    drawCentred(painter, QRectF(panel.x(), panel.y() + 188, panel.width(), 24), scene.starWord(scene.model.choice),
-                font(16, QFont::Medium), QColor::fromRgb(MainText));
+    drawCentred(painter, QRectF(panel.x(), panel.y() + 188, panel.width(), 24),
+                StarWords[std::clamp(scene.model.choice, 0, 5)], font(16, QFont::Medium),
+                QColor::fromRgb(MainText));
 }
 
 void Reasons(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel, VLTCatalogHits& hits) {
-    for (int k = 0; k < scene.reportReasons.size(); ++k) {
+    for (int k = 0; k < VLTReportReasons.size(); ++k) {
         const QRectF row(panel.x() + 32, panel.y() + 122 + 40 * k, 496, 36);
         hits.choices.append(row);
-        ChoiceRow(painter, row, Bullet(k == scene.model.choice) + "  " + scene.reportReasons[k].label,
+        ChoiceRow(painter, row, Bullet(k == scene.model.choice) + "  " + VLTReportReasons[k].second,
                   k == scene.model.choice);
     }
 }
 
-void SignInButtons(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel, VLTCatalogHits& hits) {
+void SignInButtons(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel,
+                   VLTCatalogHits& hits) {
     qreal x = panel.x() + 32;
     const QString labels[] = {"Sign in", "Not now"};
     for (int k = 0; k < 2; ++k) {
@@ -124,7 +132,8 @@ void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
             ? Kind{360, "Report " + title, "Tell us what is wrong with this game. We review every report.",
                    "▲ ▼  choose     ↩ / A  send     esc / B  cancel"}
             : Kind{230, model.overlayForReport ? "Sign in to report a game" : "Sign in to rate games",
-                   "Ratings and reports need a free Veltrano account, so that every player counts once. Playing "
+                   "Ratings and reports need a free Veltrano account, so that every player counts once. "
+                   "Playing "
                    "never needs one.",
                    "◀ ▶  choose     ↩ / A  select     esc / B  cancel"};
     const QRectF panel(232, (CanvasHeight - kind.height) / 2, 560, kind.height);
@@ -153,8 +162,7 @@ void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
 void VLTCatalogPaint::overlay(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
     hits.overlay = QRectF();
     hits.choices.clear();
-    if (scene.model.overlay == OverlayNone)
-        return;
+    if (scene.model.overlay == OverlayNone) return;
     painter.fillRect(QRectF(0, 0, CanvasWidth, CanvasHeight), Dim());
     switch (scene.model.overlay) {
     case OverlayGenres: Genres(painter, scene, hits); break;

@@ -39,7 +39,8 @@ void FilterRing(QPainter& painter, const QRectF& rect) {
 void Header(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits, qreal& logoRight) {
     const VLTCatalogModel& model = scene.model;
     logoRight = drawLogo(painter, QPointF(56, 26), 40);
-    drawText(painter, QPointF(56, 72), "Pixel art games", font(13, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
+    drawText(painter, QPointF(56, 72), "Pixel art games", font(13, QFont::Normal, 0.5),
+             QColor::fromRgb(SecondaryText));
     qreal right = 968;
     hits.credits = HeaderButton(painter, right, "Credits", 0, model.focus == FocusCredits);
     right = hits.credits.left() - 12;
@@ -48,14 +49,27 @@ void Header(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
     right = hits.account.left() - 12;
     hits.phone = HeaderButton(painter, right, "Phone joystick", 0, model.focus == FocusPhone);
     right = hits.phone.left() - 12;
-    hits.genre = HeaderButton(painter, right, VLTCatalogTexts::genreButton(model.genre), 0, model.focus == FocusGenre);
-    if (model.genre)
-        FilterRing(painter, hits.genre);
+    hits.genre =
+        HeaderButton(painter, right, VLTCatalogTexts::genreButton(model.genre), 0, model.focus == FocusGenre);
+    if (model.genre) FilterRing(painter, hits.genre);
     right = hits.genre.left() - 12;
     hits.search = HeaderButton(painter, right, VLTCatalogTexts::searchButton(model.query), 52,
                                model.focus == FocusSearch);
-    if (!model.query.isEmpty())
-        FilterRing(painter, hits.search);
+    if (!model.query.isEmpty()) FilterRing(painter, hits.search);
+}
+
+// The notice between the logo and the search button, in up to two lines. When the header's buttons
+// leave too little room for that (wide labels, a long search), it takes one line on the tagline's
+// row instead, rather than being cut to a word or two.
+void Notice(QPainter& painter, const QString& text, QColor color, qreal left, qreal right) {
+    const QFont noticeFont = font(14);
+    const qreal line = QFontMetricsF(noticeFont).height();
+    if (wrappedHeight(right - left, 3, text, noticeFont) <= 2 * line) {
+        drawWrapped(painter, QPointF(left, 38), right - left, 2, text, noticeFont, color);
+        return;
+    }
+    drawText(painter, QPointF(left, 72),
+             QFontMetricsF(noticeFont).elidedText(text, Qt::ElideRight, 968 - left), noticeFont, color);
 }
 
 void Card(QPainter& painter, const VLTCatalogScene& scene, int index, const QRectF& rect) {
@@ -71,8 +85,7 @@ void Card(QPainter& painter, const VLTCatalogScene& scene, int index, const QRec
             painter.translate(-rect.center());
         }
         QColor background = SelectedCard;
-        if (!focused)
-            background.setAlphaF(0.5);
+        if (!focused) background.setAlphaF(0.5);
         VLTCatalogPaint::roundedBox(painter, rect, 12, background, focused);
     }
     const QRectF coverRect(rect.x() + 6, rect.y() + 6, 177, 100);
@@ -98,18 +111,21 @@ void Strip(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits
     const VLTCatalogModel& model = scene.model;
     const int count = int(model.games.size());
     // Fewer cards than fill the strip are centred in it.
-    const qreal x0 =
-        std::max(0.0, (VLTCatalogState::StripWidth - (count * VLTCatalogState::CardWidth + (count - 1) * 16)) / 2) + 50;
+    const qreal x0 = std::max(0.0, (VLTCatalogState::StripWidth -
+                                    (count * VLTCatalogState::CardWidth + (count - 1) * 16)) /
+                                       2) +
+                     50;
     hits.cards.clear();
     for (int i = 0; i < count; ++i) {
-        const QRectF rect(i * VLTCatalogState::CardPitch + x0 - model.scrollX, StripY, VLTCatalogState::CardWidth,
-                          CardHeight);
+        const QRectF rect(i * VLTCatalogState::CardPitch + x0 - model.scrollX, StripY,
+                          VLTCatalogState::CardWidth, CardHeight);
         hits.cards.append(rect);
         if (rect.right() >= 0 && rect.left() <= CanvasWidth && i != model.selected)
             Card(painter, scene, i, rect);
     }
     // The selected card last, so its enlarged outline lies over its neighbours.
-    if (model.game() && hits.cards[model.selected].right() >= 0 && hits.cards[model.selected].left() <= CanvasWidth)
+    if (model.game() && hits.cards[model.selected].right() >= 0 &&
+        hits.cards[model.selected].left() <= CanvasWidth)
         Card(painter, scene, model.selected, hits.cards[model.selected]);
 }
 
@@ -130,8 +146,8 @@ void cover(QPainter& painter, const QImage& image, const QRectF& rect, qreal rad
     // Crop the picture's middle to the box's aspect ratio.
     const qreal scale = std::max(rect.width() / image.width(), rect.height() / image.height());
     const QSizeF source(rect.width() / scale, rect.height() / scale);
-    const QRectF sourceRect(QPointF((image.width() - source.width()) / 2, (image.height() - source.height()) / 2),
-                            source);
+    const QRectF sourceRect(
+        QPointF((image.width() - source.width()) / 2, (image.height() - source.height()) / 2), source);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
@@ -154,20 +170,22 @@ void VLTCatalogPainter::paint(QPainter& painter, QSizeF widgetSize, const VLTCat
     qreal logoRight = 0;
     Header(painter, scene, hits, logoRight);
     if (model.games.isEmpty() && !scene.allGames.isEmpty())
-        drawCentred(painter, QRectF(0, 142, CanvasWidth, 24), VLTCatalogTexts::noMatch(model.query, model.genre),
-                    font(16), QColor::fromRgb(SecondaryText));
+        drawCentred(painter, QRectF(0, 142, CanvasWidth, 24),
+                    VLTCatalogTexts::noMatch(model.query, model.genre), font(16),
+                    QColor::fromRgb(SecondaryText));
     if (scene.notice)
-        drawWrapped(painter, QPointF(logoRight + 40, 38), hits.search.left() - 24 - (logoRight + 40), 2, *scene.notice,
-                    font(14), QColor::fromRgb(scene.noticeColor));
+        Notice(painter, *scene.notice, QColor::fromRgb(scene.noticeColor), logoRight + 40,
+               hits.search.left() - 24);
 
     Strip(painter, scene, hits);
     if (const VLTGame* game = model.game()) {
         VLTCatalogPaint::details(painter, scene, *game, hits);
     } else {
-        hits.primary = hits.secondary = hits.card = hits.website = hits.rate = hits.share = hits.report = QRectF();
+        hits.primary = hits.secondary = hits.card = hits.website = hits.rate = hits.share = hits.report =
+            QRectF();
     }
-    drawCentred(painter, QRectF(0, 538, CanvasWidth, 16), VLTCatalogTexts::Footer, font(12, QFont::Normal, 0.5),
-                QColor::fromRgb(SecondaryText));
+    drawCentred(painter, QRectF(0, 538, CanvasWidth, 16), VLTCatalogTexts::Footer,
+                font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
     VLTCatalogPaint::overlay(painter, scene, hits);
     painter.restore();
 }

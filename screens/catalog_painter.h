@@ -27,8 +27,6 @@ struct VLTCatalogScene {
     std::optional<QString> notice;
     QRgb noticeColor = 0;
     std::optional<QJsonObject> profile;
-    QList<VLTReportReason> reportReasons;
-    std::function<QString(int)> starWord;
     std::function<VLTGameStatus(const VLTGame&)> status;
     std::function<std::optional<VLTRating>(const VLTGame&)> rating;
     // What the installed package says about itself; null while unknown or when it says nothing.

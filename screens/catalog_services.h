@@ -12,22 +12,9 @@
 #include <optional>
 
 #include "game.h"
+#include "social.h"
 
-class QWidget;
-
-// A game's rating summary: average stars of all players, how many rated, and the signed-in
-// player's own stars (0 when none).
-struct VLTRating {
-    double average = 0;
-    qint64 count = 0;
-    qint64 mine = 0;
-};
-
-// A reason a player can give for reporting a game: the code sent, the label shown.
-struct VLTReportReason {
-    QString code;
-    QString label;
-};
+class QMainWindow;
 
 class VLTCatalogServices {
   public:
@@ -46,10 +33,7 @@ class VLTCatalogServices {
     virtual void track(const QString& type, const VLTGame& game) = 0;
     virtual QString pageUrl(const VLTGame& game) = 0;
     virtual QString shareText(const VLTGame& game) = 0;
-    virtual void showPage(const VLTGame& game, QWidget* window) = 0;
-    virtual QList<VLTReportReason> reportReasons() = 0;
-    // The label of a number of stars, 0 to 5 ("" for 0).
-    virtual QString starWord(int stars) = 0;
+    virtual void showPage(const VLTGame& game, QMainWindow* window) = 0;
 
     // The game's memory card: holds data; equals the copy on the server; delete it (here and there).
     virtual bool cardHasData(const VLTGame& game) = 0;

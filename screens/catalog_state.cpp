@@ -55,7 +55,7 @@ void VLTCatalogState::select(int index) {
     Model.selected = index;
 }
 
-void VLTCatalogState::RecomputeVisibility(const VLTSelectionFacts& facts) {
+void VLTCatalogState::updateVisibility(const VLTSelectionFacts& facts) {
     const bool game = Model.game() != nullptr;
     Model.secondaryVisible = game && facts.installed && !facts.downloading;
     Model.cardVisible = game && !facts.downloading && facts.cardData;
@@ -63,7 +63,7 @@ void VLTCatalogState::RecomputeVisibility(const VLTSelectionFacts& facts) {
 
 VLTCatalogAction VLTCatalogState::handleNav(int nav, const VLTSelectionFacts& facts) {
     if (Model.overlay != OverlayNone) return OverlayNav(nav);
-    RecomputeVisibility(facts);
+    updateVisibility(facts);
     const bool any = !Model.games.isEmpty();
     VLTCatalogAction action = VLTCatalogAction::None;
     switch (Model.focus) {

@@ -109,6 +109,8 @@ class VLTCatalogState {
     void applyFilter();
     void select(int index);
 
+    // Whether Delete and Clear card are offered for the selected game.
+    void updateVisibility(const VLTSelectionFacts& facts);
     // A navigation command (VLTNav), with what the view knows about the selected game.
     VLTCatalogAction handleNav(int nav, const VLTSelectionFacts& facts);
     // Text typed while the search overlay is open: DEL (127) or backspace (8) removes the last
@@ -146,7 +148,6 @@ class VLTCatalogState {
 
   private:
     void SetShown(const QList<VLTGame>& games);
-    void RecomputeVisibility(const VLTSelectionFacts& facts);
     VLTCatalogAction DetailsNav(int nav, const VLTSelectionFacts& facts);
     VLTCatalogAction HeaderNav(int nav);
     VLTCatalogAction OverlayNav(int nav);

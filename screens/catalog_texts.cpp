@@ -114,7 +114,7 @@ QString thanksForReport(const QString& title) {
 }
 
 QString shared(const QString& title) {
-    return QStringLiteral("Copied a link to %1 to the clipboard.").arg(title);
+    return QStringLiteral("Copied %1 and its web address to the clipboard, ready to share.").arg(title);
 }
 
 } // namespace VLTCatalogTexts

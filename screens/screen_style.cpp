@@ -37,7 +37,7 @@ qreal LayOut(qreal width, int maxLines, const QString& text, const QFont& font, 
     const qreal step = metrics.height() * lineHeight;
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     int lines = 0;

@@ -1,67 +1,17 @@
 // The veltrano program end to end, in a real window under Xvfb with SDL's dummy audio driver:
 // it plays a cartridge, follows a VELTRANO_TEST script, takes screenshots and leaves the
-// memory card behind.
-#include <gtest/gtest.h>
-
-#include <QImage>
+// memory card behind; asked for help or given a bad cartridge, it answers before any window opens.
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sys/wait.h>
 
-#include "temporary_folder.h"
-#include "v32asm/assembler.h"
-#include "v32asm/rom.h"
+#include "app_fixture.h"
 
 namespace {
 
+using namespace app_test;
 using testing_support::ReadFile;
-using testing_support::TemporaryFolder;
-using testing_support::WriteFile;
-
-// Red screen with a green 16 x 16 square at (312, 172), the middle of the picture; button A's
-// counter goes to memory card word 0 every frame.
-constexpr const char* Program = R"(
-    OUT GPU_ClearColor, 0xFF0000FF
-    OUT GPU_SelectedTexture, 0
-    OUT GPU_RegionMaxX, 15
-    OUT GPU_RegionMaxY, 15
-    OUT GPU_DrawingPointX, 312
-    OUT GPU_DrawingPointY, 172
-frame:
-    OUT GPU_Command, GPU_ClearScreen
-    OUT GPU_Command, GPU_DrawRegion
-    IN R0, INPUT_ButtonA
-    MOV [0x30000000], R0
-    WAIT
-    JMP frame
-)";
-
-class Veltrano : public ::testing::Test {
-  protected:
-    TemporaryFolder Folder;
-    std::string Cartridge = Folder.File("square.v32");
-
-    void SetUp() override {
-        v32asm::RomContents contents{.program = v32asm::assemble(Program), .title = "Square"};
-        contents.textures.push_back({16, 16, std::vector<V32::GPUColor>(256, V32::GPUColor{0, 255, 0, 255})});
-        const auto rom = v32asm::packCartridge(contents);
-        WriteFile(Cartridge, std::string(rom.begin(), rom.end()));
-    }
-
-    // Runs the program to the script's end; its exit status.
-    int Run(const std::string& script, const std::string& windowSize) {
-        // Qt, fontconfig and Mesa keep memory until exit; leak checks belong to the unit tests.
-        const std::string command =
-            "env ASAN_OPTIONS=detect_leaks=0 VELTRANO_SUPPORT='" + Folder.File("support") +
-            "' SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb VELTRANO_TEST='" + script +
-            "' timeout 60 xvfb-run -a -s '-screen 0 1600x1000x24' " + VELTRANO_PROGRAM + " '" + Cartridge +
-            "' -qwindowgeometry " + windowSize + "+0+0";
-        return std::system(command.c_str());
-    }
-};
 
 struct Outcome {
     int Status;
@@ -107,11 +57,6 @@ TEST(VeltranoCommandLine, AnswersBeforeAnyWindowOpens) {
     }
 }
 
-bool IsColor(QRgb pixel, int red, int green, int blue) {
-    return std::abs(qRed(pixel) - red) < 8 && std::abs(qGreen(pixel) - green) < 8 &&
-           std::abs(qBlue(pixel) - blue) < 8;
-}
-
 TEST_F(Veltrano, PlaysTheCartridgeFollowsTheScriptAndKeepsTheCard) {
     const std::string shot = Folder.File("wide.png");
     ASSERT_EQ(Run("0 press a; 90 shot " + shot + "; 91 exit", "1280x720"), 0);
@@ -121,7 +66,8 @@ TEST_F(Veltrano, PlaysTheCartridgeFollowsTheScriptAndKeepsTheCard) {
     EXPECT_TRUE(IsColor(image.pixel(10, 10), 255, 0, 0));   // 16:9 fills the window
     EXPECT_TRUE(IsColor(image.pixel(640, 360), 0, 255, 0)); // the square, scaled by 2
 
-    const std::string card = ReadFile(Folder.File("support/saves/square.memc"));
+    // A file played from the command line keeps its cards apart from the catalog's games.
+    const std::string card = ReadFile(Folder.File("support/saves/local/square.memc"));
     ASSERT_EQ(card.size(), 1'048'584u);
     int32_t held;
     std::memcpy(&held, card.data() + 8, 4);

@@ -2,7 +2,6 @@
 // silent, and the user cancelling; each leaves a partial file that the next download continues
 // from the real web server. Also how often a slow transfer reports progress.
 #include <QElapsedTimer>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "download_fixture.h"
@@ -118,7 +117,7 @@ TEST_F(DownloadFaultTest, CancelDuringTheCheckStaysSilentWhileTheGameIsStillInst
     download.start();
     ASSERT_TRUE(download.checking());
     download.cancel();
-    QThreadPool::globalInstance()->waitForDone();
+    VLTDownload::waitForChecks();
     RunEventsUntil([] { return false; }, 200);
     EXPECT_FALSE(finished);
     EXPECT_TRUE(VLTLibrary::isInstalled(game));

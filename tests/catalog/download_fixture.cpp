@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QThreadPool>
 #include <cstdlib>
 #include <random>
 
@@ -27,7 +26,7 @@ DownloadTest::DownloadTest()
 
 DownloadTest::~DownloadTest() {
     // A check may still run for a cancelled download; it must not outlive the support folder.
-    QThreadPool::globalInstance()->waitForDone();
+    VLTDownload::waitForChecks();
 }
 
 void DownloadTest::Serve(const std::string& directives) {

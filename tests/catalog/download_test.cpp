@@ -3,9 +3,15 @@
 // an earlier version.
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+#include <filesystem>
+
 #include "download_fixture.h"
+#include "event_loop.h"
+#include "images.h"
 #include "library.h"
 #include "qt_print.h"
+#include "test_pictures.h"
 #include "zip_reader.h"
 
 namespace testing_support {
@@ -85,6 +91,47 @@ TEST_F(DownloadTest, RedirectIsFollowedAndTheRangeGoesWithIt) {
     EXPECT_EQ(outcome.message, std::nullopt);
     EXPECT_EQ(Requests(), (Lines{"GET /moved.v32 302 bytes=1000-", "GET /cart.v32 206 bytes=1000-"}));
     EXPECT_EQ(Rom(game), Contents(Cartridge));
+}
+
+// A server that compresses whatever a client accepts: the body must still be the file's own bytes,
+// or the range that resumes it would not continue what is on disk (nginx answers a compressed
+// request in full, so the resume would be lost).
+TEST_F(DownloadTest, BytesComeUncompressedFromAServerThatWouldCompress) {
+    Serve("gzip on; gzip_types *; gzip_min_length 1;");
+    const std::string probe = "curl -s -o /dev/null -D - -H 'Accept-Encoding: gzip' " +
+                              Server->Url("cart.v32") + " | grep -qi '^Content-Encoding: gzip'";
+    ASSERT_EQ(std::system(probe.c_str()), 0) << "nginx does not compress here, so the test shows nothing";
+    const VLTGame game = BareGame();
+    WritePart(game, Cartridge.substr(0, 1000));
+    const Outcome outcome = Download(game);
+    EXPECT_EQ(outcome.message, std::nullopt);
+    EXPECT_EQ(Requests().back(), "GET /cart.v32 206 bytes=1000-");
+    EXPECT_EQ(Rom(game), Contents(Cartridge));
+}
+
+// A 206 answer to a request without a range (no partial file): its body starts the file.
+TEST_F(DownloadTest, PartialContentWithoutAPartialFileStartsIt) {
+    const std::string body = "a cartridge served as partial content";
+    Serve("location = /odd.v32 { default_type application/octet-stream; return 206 '" + body + "'; }");
+    const VLTGame game = GameAt(Server->Url("odd.v32"), false, body, qint64(body.size()));
+    const Outcome outcome = Download(game);
+    EXPECT_EQ(outcome.message, std::nullopt);
+    EXPECT_EQ(Requests(), Lines{"GET /odd.v32 206 -"});
+    EXPECT_EQ(Rom(game), Contents(body));
+}
+
+// A partial file that cannot be written (here a folder stands in its place, which stops root too).
+TEST_F(DownloadTest, PartialFileThatCannotBeWrittenFinishesWithCouldNotSave) {
+    Serve();
+    const VLTGame game = BareGame();
+    WritePart(game, "");
+    std::filesystem::remove(VLTLibrary::partPath(game).toStdString());
+    std::filesystem::create_directory(VLTLibrary::partPath(game).toStdString());
+    const Outcome outcome = Download(game);
+    EXPECT_EQ(outcome.finishCount, 1);
+    EXPECT_EQ(outcome.message, QString("could not save the game"));
+    EXPECT_EQ(Rom(game), "(none)");
+    EXPECT_FALSE(VLTLibrary::isInstalled(game));
 }
 
 TEST_F(DownloadTest, StatusOtherThan200Or206FinishesWithItAndKeepsThePartialFile) {
@@ -192,6 +239,38 @@ TEST_F(DownloadTest, CheckedFileThatCannotBeInstalledStaysForTheNextAttempt) {
         }
         std::filesystem::remove_all(blocked.toStdString());
     }
+}
+
+// Two long checks (large games whose partial files are complete, so the check starts at once) must
+// not hold the pictures back: the global pool keeps its threads for them. It gets two threads here,
+// as on a two-core machine, where the checks used to take both.
+TEST_F(DownloadTest, PicturesKeepLoadingWhileTwoGamesAreChecked) {
+    TemporaryFolder cacheHome;
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cacheHome.Path().string()));
+    WriteFile(Site.File("cover.png"), Png(Qt::blue));
+    Serve();
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+
+    int finished = 0;
+    std::vector<std::unique_ptr<VLTDownload>> downloads;
+    for (const char* id : {"large-one", "large-two"}) {
+        VLTGame game = GameAt(Server->Url(std::string(id) + ".v32"), false, "", 256 << 20);
+        game.gameId = id;
+        // Sparse: quick to make, yet every byte is read and hashed.
+        WritePart(game, "");
+        std::filesystem::resize_file(VLTLibrary::partPath(game).toStdString(), 256 << 20);
+        downloads.push_back(std::make_unique<VLTDownload>(
+            game, [] {}, [&](std::optional<QString>) { ++finished; }));
+        downloads.back()->start();
+        ASSERT_TRUE(downloads.back()->checking());
+    }
+    const QString cover = QString::fromStdString(Server->Url("cover.png"));
+    EXPECT_TRUE(
+        RunEventsUntil([&] { return !VLTImages::image(cover, nullptr).isNull() || finished == 2; }, 60'000));
+    EXPECT_EQ(finished, 0) << "the picture waited for the checks";
+    EXPECT_TRUE(RunEventsUntil([&] { return finished == 2; }, 120'000));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
 }
 
 } // namespace

@@ -43,6 +43,7 @@ const std::string ServerDirectives = "location /missing/ { error_page 404 /blue.
 class ArtworkCache : public ::testing::Test {
   protected:
     void SetUp() override {
+        VLTImages::useClock([this] { return Now; });
         // The disk cache follows the user's cache folder.
         qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(CacheHome.Path().string()));
         std::filesystem::create_directories(Site.Path() / "slow");
@@ -53,6 +54,10 @@ class ArtworkCache : public ::testing::Test {
         View.show();
         ASSERT_TRUE(RunEventsUntil([&] { return View.Paints > 0; }));
         View.Paints = 0;
+    }
+
+    void TearDown() override {
+        VLTImages::useClock([] { return std::chrono::steady_clock::now(); });
     }
 
     QString Url(const std::string& path) const { return QString::fromStdString(Server.Url(path)); }
@@ -79,6 +84,7 @@ class ArtworkCache : public ::testing::Test {
     TemporaryFolder Site;
     NginxServer Server{Site.Path().string(), ServerDirectives};
     CountingView View;
+    std::chrono::steady_clock::time_point Now{}; // the cache's clock
 };
 
 TEST_F(ArtworkCache, FirstRequestFetchesOnceThenMemoryServesAndTheViewRedraws) {
@@ -109,9 +115,9 @@ TEST_F(ArtworkCache, DifferentServerBytesReplaceTheDiskCopy) {
 }
 
 // Error statuses (one with a picture as its body) and bodies that are no picture change neither
-// cache. Once a load has finished, the next request starts another: so a second fetch shows that
-// the first one completed, and the memory cache still answers nothing.
-TEST_F(ArtworkCache, FailedFetchesLeaveBothCachesAsTheyWere) {
+// cache, and the address is not fetched again, however often drawing asks, until a minute has
+// passed on the cache's clock.
+TEST_F(ArtworkCache, FailedFetchesChangeNothingAndAreRetriedOnlyAfterAMinute) {
     const struct {
         const char* path;
         const char* diskCopy; // null for none
@@ -127,10 +133,21 @@ TEST_F(ArtworkCache, FailedFetchesLeaveBothCachesAsTheyWere) {
         const QString url = Url(c.path);
         if (c.diskCopy) SetDiskCopy(url, c.diskCopy);
         bool alwaysNull = true;
-        EXPECT_TRUE(RunEventsUntil([&] {
-            alwaysNull = alwaysNull && VLTImages::image(url, &View).isNull();
-            return Gets(c.path) >= 2;
-        })) << c.path;
+        // Asked on every pass, as a catalog redrawing for a running download does.
+        const auto fetchedMoreThan = [&](int times, int waitMs) {
+            return RunEventsUntil(
+                [&] {
+                    alwaysNull = alwaysNull && VLTImages::image(url, &View).isNull();
+                    return Gets(c.path) > times;
+                },
+                waitMs);
+        };
+        EXPECT_TRUE(fetchedMoreThan(0, 20'000)) << c.path;
+        EXPECT_FALSE(fetchedMoreThan(1, 500)) << c.path;
+        Now += VLTImages::RetryAfter - std::chrono::seconds(1);
+        EXPECT_FALSE(fetchedMoreThan(1, 300)) << c.path;
+        Now += std::chrono::seconds(2);
+        EXPECT_TRUE(fetchedMoreThan(1, 20'000)) << c.path;
         EXPECT_TRUE(alwaysNull) << c.path;
         const QString file = VLTImages::diskPath(url);
         if (c.diskCopy)
@@ -139,6 +156,36 @@ TEST_F(ArtworkCache, FailedFetchesLeaveBothCachesAsTheyWere) {
             EXPECT_FALSE(QFileInfo::exists(file)) << c.path;
     }
     EXPECT_EQ(View.Paints, 0);
+}
+
+// A disk copy that decodes stays in memory when the fetch then fails, and is not fetched again.
+TEST_F(ArtworkCache, ADecodableDiskCopyOutlivesAFailedFetch) {
+    const QString url = Url("missing/kept.png");
+    SetDiskCopy(url, Red);
+    ASSERT_TRUE(ShowsColor(url, Qt::red, &View));
+    ASSERT_TRUE(RunEventsUntil([&] { return Gets("missing/kept.png") == 1; }));
+    EXPECT_FALSE(RunEventsUntil(
+        [&] {
+            return ColorOf(VLTImages::image(url, &View)) != QColor(Qt::red) || Gets("missing/kept.png") > 1;
+        },
+        500));
+    EXPECT_EQ(DiskCopy(url), Red);
+}
+
+// The server's bytes equal to the disk copy: the file is not written again and the view is not
+// drawn again for it.
+TEST_F(ArtworkCache, ServerBytesEqualToTheDiskCopyChangeNothing) {
+    const QString url = Url("blue.png?same");
+    SetDiskCopy(url, Blue);
+    const std::string file = VLTImages::diskPath(url).toStdString();
+    const auto written = std::filesystem::last_write_time(file);
+    ASSERT_TRUE(ShowsColor(url, Qt::blue, &View));
+    ASSERT_TRUE(RunEventsUntil([&] { return View.Paints > 0; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return Gets("blue.png?same") == 1; }));
+    const int paints = View.Paints;
+    RunEventsUntil([] { return false; }, 500); // the fetch's answer arrives meanwhile
+    EXPECT_EQ(View.Paints, paints);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
 }
 
 TEST_F(ArtworkCache, DiskFilesAreNamedByTheAddressDigest) {

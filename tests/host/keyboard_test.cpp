@@ -1,6 +1,7 @@
 // The keyboard's console buttons, from Qt key events as the view receives them.
 #include <gtest/gtest.h>
 
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <Qt>
 
@@ -83,12 +84,17 @@ TEST(Keyboard, LettersGoByPositionWhereThePlatformGivesIt) {
         {"offscreen", Qt::Key_Z, 25, B, "platforms without XKB keycodes go by the key typed"},
         {"offscreen", Qt::Key_W, 0, Up, "offscreen, synthesized"},
     };
+    // A device of the test's own: without an application, Qt's default keyboard would never be freed.
+    const QInputDevice keyboard("test keyboard", 1, QInputDevice::DeviceType::Keyboard);
+    const auto press = [&keyboard](int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
+        return QKeyEvent(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, {}, false, 1, &keyboard);
+    };
     for (const Case& c : cases) {
-        const QKeyEvent event(QEvent::KeyPress, c.Typed, Qt::NoModifier, c.ScanCode, 0, 0);
+        const QKeyEvent event = press(c.Typed, Qt::NoModifier, c.ScanCode);
         EXPECT_EQ(ButtonForKey(UsPositionKey(event, QString::fromLatin1(c.Platform))), c.Button) << c.What;
     }
     // Ctrl keeps its meaning, so it still releases the keyboard's buttons.
-    const QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 37, 0, 0);
+    const QKeyEvent control = press(Qt::Key_Control, Qt::ControlModifier, 37);
     EXPECT_EQ(UsPositionKey(control, u"xcb"), Qt::Key_Control);
 }
 

@@ -2,16 +2,15 @@
 // the registry, the Disconnect buttons, and a QR code that a real decoder reads back from a
 // picture of the sheet.
 #include <QApplication>
-#include <QProcess>
 #include <QPushButton>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
 
+#include "event_wait.h"
 #include "pairing_sheet.h"
 #include "pairing_texts.h"
 #include "qr_code.h"
-#include "temporary_folder.h"
+#include "qr_reader.h"
 
 namespace {
 
@@ -45,25 +44,6 @@ QStringList VisibleButtons(const VLTPairSheet& sheet) {
         if (button->isVisibleTo(&sheet)) texts << button->text();
     texts.sort();
     return texts;
-}
-
-// Lets the sheet's four-times-a-second refresh run until the condition holds (or 3 s pass).
-template <typename Condition> bool RefreshUntil(Condition condition) {
-    for (int i = 0; i < 300 && !condition(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return condition();
-}
-
-QString DecodeQr(const QImage& picture) {
-    testing_support::TemporaryFolder folder;
-    const QString file = QString::fromStdString((folder.Path() / "sheet.png").string());
-    picture.save(file);
-    QProcess zbar;
-    zbar.start("zbarimg", {"--raw", "-q", file});
-    zbar.waitForFinished(30000);
-    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
 class PairingSheet : public ::testing::Test {
@@ -164,7 +144,7 @@ TEST_F(PairingSheet, FollowsPhonesAndDisconnectsThePortOfItsRow) {
 
     ports.phones = {{1, "Ann"}, {3, "Bo (reconnecting…)"}};
     ports.held = 1;
-    ASSERT_TRUE(RefreshUntil([&] { return sheet->status().line == "✓ 1 phone connected"; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return sheet->status().line == "✓ 1 phone connected"; }));
     EXPECT_EQ(VisibleButtons(*sheet), QStringList({"Close", "Disconnect", "Disconnect"}));
 
     for (QPushButton* button : sheet->findChildren<QPushButton*>())
@@ -174,8 +154,15 @@ TEST_F(PairingSheet, FollowsPhonesAndDisconnectsThePortOfItsRow) {
 
     ports.phones.clear();
     ports.held = 0;
-    ASSERT_TRUE(RefreshUntil([&] { return sheet->status().line == "Waiting for a phone…"; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return sheet->status().line == "Waiting for a phone…"; }));
     EXPECT_EQ(VisibleButtons(*sheet), QStringList({"Close"}));
+}
+
+TEST_F(PairingSheet, GoesWithItsWindow) {
+    auto owner = std::make_unique<QWidget>();
+    VLTPairSheet::Open(owner.get(), SheetSetup(ports, Address));
+    owner.reset();
+    EXPECT_EQ(VLTPairSheet::Current(), nullptr) << "no sheet left to hand pad commands to";
 }
 
 // The code a phone's camera sees: a picture of the open sheet decodes to the page address,

@@ -1,16 +1,20 @@
 // The registry's pairing operations with the real pad server: the sheet opens once per window,
-// starts the server, explains why phones cannot connect when it cannot start, and takes pad
-// commands only while it is open.
+// starts the server, explains why phones cannot connect when it cannot start, lists and
+// disconnects the phones that join, and takes pad commands only while it is open.
 #include <QApplication>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QWebSocket>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "event_wait.h"
 #include "pairing_sheet.h"
 #include "pairing_texts.h"
 #include "phone_pad.h"
+#include "qr_reader.h"
 
 namespace {
 
@@ -40,11 +44,36 @@ class AllPadPorts {
     std::vector<int> held;
 };
 
+// A phone joins the running server; the sheet lists it with a Disconnect button, which sends the
+// phone away with the message that the computer disconnected it.
+void JoinAndDisconnectAPhone(VLTPairSheet& sheet, const std::string& address) {
+    const QUrl page(QString::fromStdString(address));
+    QWebSocket phone;
+    QStringList received;
+    QObject::connect(&phone, &QWebSocket::textMessageReceived,
+                     [&received](const QString& text) { received << text; });
+    phone.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(page.port()).arg(page.fragment())));
+    ASSERT_TRUE(RunEventsUntil([&] { return !received.isEmpty(); })) << "no greeting";
+    phone.sendTextMessage(R"({"hello":"Ann","id":"sheet-test"})");
+    ASSERT_TRUE(RunEventsUntil([&] { return sheet.status().line == "✓ 1 phone connected"; }));
+    EXPECT_EQ(sheet.status().rows[0].text, "P1   📱 Ann");
+    const auto buttons = sheet.findChildren<QPushButton*>();
+    const auto kick = std::find_if(buttons.begin(), buttons.end(), [&sheet](QPushButton* button) {
+        return button->text() == "Disconnect" && button->isVisibleTo(&sheet);
+    });
+    ASSERT_NE(kick, buttons.end());
+    (*kick)->click();
+    EXPECT_TRUE(RunEventsUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(received.last(), R"({"kicked":""})");
+    EXPECT_TRUE(RunEventsUntil([&] { return sheet.status().line == "Waiting for a phone…"; }));
+    EXPECT_EQ(sheet.status().rows[0].text, "P1   —");
+}
+
 long SheetsOver(const QWidget& window) {
     return window.findChildren<VLTPairSheet*>().size();
 }
 
-TEST(ShowPairing, OpensOneSheetThatStartsTheServerOrSaysWhyItCannot) {
+TEST(ShowPairing, OpensOneSheetOverTheRealServerAndItsPhones) {
     QMainWindow window;
     window.setCentralWidget(new QWidget);
     EXPECT_FALSE(VLTPhonePad::pairingNav(VLTNavSelect)) << "no sheet to take it";
@@ -74,6 +103,9 @@ TEST(ShowPairing, OpensOneSheetThatStartsTheServerOrSaysWhyItCannot) {
         EXPECT_TRUE(address->ends_with("/#" + VLTPhonePad::PairingKey()));
         EXPECT_TRUE(sheet->showsIntro());
         EXPECT_EQ(sheet->instructions(), VLTPairingTexts::Instructions(QString::fromStdString(*address)));
+        EXPECT_TRUE(VLTPhonePad::pairingNav(VLTNavSelect));
+        EXPECT_EQ(DecodeQr(sheet->grab().toImage()).toStdString(), *address);
+        JoinAndDisconnectAPhone(*sheet, *address);
     } else {
         EXPECT_EQ(
             sheet->instructions(),

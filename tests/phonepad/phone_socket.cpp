@@ -61,28 +61,28 @@ void PhoneSocket::Write(std::string_view bytes) {
     }
 }
 
+PhoneSocket::Read PhoneSocket::ReadOnce(int timeoutMs) {
+    pollfd entry{Fd, POLLIN, 0};
+    if (poll(&entry, 1, timeoutMs) <= 0) return Read::TimedOut;
+    char chunk[4096];
+    const ssize_t got = recv(Fd, chunk, sizeof chunk, 0);
+    if (got <= 0) return Read::Ended;
+    Buffer.append(chunk, size_t(got));
+    return Read::Data;
+}
+
 bool PhoneSocket::Fill(size_t size, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Buffer.size() < size) {
-        pollfd entry{Fd, POLLIN, 0};
-        if (poll(&entry, 1, Remaining(deadline)) <= 0) return false;
-        char chunk[4096];
-        const ssize_t got = recv(Fd, chunk, sizeof chunk, 0);
-        if (got <= 0) return false;
-        Buffer.append(chunk, size_t(got));
-    }
+    while (Buffer.size() < size)
+        if (ReadOnce(Remaining(deadline)) != Read::Data) return false;
     return true;
 }
 
 bool PhoneSocket::Closed(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        pollfd entry{Fd, POLLIN, 0};
-        if (poll(&entry, 1, Remaining(deadline)) <= 0) return false;
-        char chunk[4096];
-        const ssize_t got = recv(Fd, chunk, sizeof chunk, 0);
-        if (got <= 0) return true;
-        Buffer.append(chunk, size_t(got));
+        const Read read = ReadOnce(Remaining(deadline));
+        if (read != Read::Data) return read == Read::Ended;
     }
 }
 

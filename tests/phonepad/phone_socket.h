@@ -38,6 +38,8 @@ class PhoneSocket {
     std::string ReadText(int timeoutMs = 5000);
 
   private:
+    enum class Read { Data, Ended, TimedOut };
+    Read ReadOnce(int timeoutMs);
     bool Fill(size_t size, int timeoutMs);
     int Fd = -1;
     std::string Buffer;

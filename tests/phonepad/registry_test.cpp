@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "computer_name.h"
@@ -21,12 +22,17 @@ class Registry : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         // The settings of this run live in a folder of its own; the relay stays out of it.
-        Config = new TemporaryFolder();
+        Config = std::make_unique<TemporaryFolder>();
         setenv("XDG_CONFIG_HOME", Config->Path().c_str(), 1);
         setenv("VELTRANO_NO_RELAY", "1", 1);
     }
+    static void TearDownTestSuite() {
+        unsetenv("VELTRANO_NO_RELAY");
+        unsetenv("XDG_CONFIG_HOME");
+        Config.reset();
+    }
     static QSettings Settings() { return QSettings("Veltrano", "Veltrano"); }
-    static inline TemporaryFolder* Config = nullptr;
+    static inline std::unique_ptr<TemporaryFolder> Config;
 };
 
 bool FromAlphabet(const std::string& key) {

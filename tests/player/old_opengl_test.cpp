@@ -11,6 +11,12 @@
 #include "game_controllers.h"
 #include "temporary_folder.h"
 
+// Qt's xcb platform, D-Bus and Mesa keep memory until exit; leak checks belong to the unit tests.
+// (Read by AddressSanitizer at start-up when the program is built with it, ignored otherwise.)
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 
 TEST(OldOpenGL, TheGameDoesNotStartAndSaysWhy) {

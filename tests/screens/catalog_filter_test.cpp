@@ -7,14 +7,9 @@
 using testing_support::MakeGame;
 using testing_support::MakeGames;
 
-namespace {
+using testing_support::GameIds;
 
-QStringList Ids(const QList<VLTGame>& games) {
-    QStringList ids;
-    for (const VLTGame& game : games)
-        ids.append(game.gameId);
-    return ids;
-}
+namespace {
 
 TEST(CatalogFilter, FoldingIgnoresCaseAndAccents) {
     EXPECT_EQ(VLTCatalogFilter::fold("Café"), "cafe");
@@ -47,9 +42,9 @@ TEST(CatalogFilter, EveryTokenMustAppearInTitleSummaryAuthorOrGenre) {
         {"a", {"cafe", "garden", "stars"}}, // inside words
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Ids(filter.filter(std::nullopt, c.query)), c.ids) << c.query;
-    EXPECT_EQ(Ids(filter.filter(QString("Arcade"), "ana")), QStringList({"stars"}));
-    EXPECT_EQ(Ids(filter.filter(QString("arcade"), "")), QStringList()); // genres match exactly
+        EXPECT_EQ(GameIds(filter.filter(std::nullopt, c.query)), c.ids) << c.query;
+    EXPECT_EQ(GameIds(filter.filter(QString("Arcade"), "ana")), QStringList({"stars"}));
+    EXPECT_EQ(GameIds(filter.filter(QString("arcade"), "")), QStringList()); // genres match exactly
 }
 
 TEST(CatalogFilter, ShowsAtMostSixtyFourInCatalogOrder) {

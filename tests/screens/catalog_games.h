@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "game.h"
 
@@ -31,6 +32,14 @@ inline QList<VLTGame> MakeGames(int count) {
     for (int i = 0; i < count; ++i)
         games.append(MakeGame(QString("g%1").arg(i), QString("Game %1").arg(i), genres[i % 3]));
     return games;
+}
+
+// The games' identifiers, in order.
+inline QStringList GameIds(const QList<VLTGame>& games) {
+    QStringList ids;
+    for (const VLTGame& game : games)
+        ids.append(game.gameId);
+    return ids;
 }
 
 } // namespace testing_support

@@ -2,12 +2,12 @@
 #include <functional>
 
 #include "catalog_scene.h"
-#include "golden_image.h"
+#include "golden.h"
 #include "navigation.h"
 #include "screen_style.h"
 
+using screens_test::MatchesGolden;
 using testing_support::CatalogScene;
-using testing_support::MatchesGolden;
 
 namespace {
 
@@ -57,7 +57,8 @@ const GoldenCase Cases[] = {
      }},
     {"details-error",
      [](CatalogScene& s) {
-         s.statuses.insert("tile-tumble", {.error = QString("the downloaded file is damaged, please try again")});
+         s.statuses.insert("tile-tumble",
+                           {.error = QString("the downloaded file is damaged, please try again")});
          Navs(s, {VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
      }},
     {"notice-offline",
@@ -84,7 +85,10 @@ const GoldenCase Cases[] = {
          Navs(s, {VLTNavSelect, VLTNavDown, VLTNavSelect}, SignedIn);
          s.state.finishRequest("star-catcher", QString("no connection to the server"));
      }},
-    {"overlay-sign-in", [](CatalogScene& s) { Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavSelect}); }},
+    {"overlay-sign-in",
+     [](CatalogScene& s) {
+         Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavSelect});
+     }},
     {"overlay-search",
      [](CatalogScene& s) {
          s.state.openSearch();
@@ -96,6 +100,10 @@ const GoldenCase Cases[] = {
          Navs(s, {VLTNavUp, VLTNavLeft, VLTNavLeft, VLTNavLeft, VLTNavSelect});
      }},
 };
+
+void PrintTo(const GoldenCase& golden, std::ostream* out) {
+    *out << golden.name;
+}
 
 class CatalogGolden : public testing::TestWithParam<GoldenCase> {};
 

@@ -20,15 +20,18 @@ QImage MakeCover(int hue, QSize size) {
 
 CatalogScene::CatalogScene() {
     QList<VLTGame> games{
-        MakeGame("star-catcher", "Star Catcher", "Arcade",
-                 "Catch the falling stars before they reach the ground. Every tenth star speeds the sky up, and a "
-                 "missed one costs a life. The high score stays on the memory card.",
-                 "Veltrano Studio"),
-        MakeGame("night-garden", "Night Garden", "Music", "Lights bloom to the beat in a garden that plays itself.",
-                 "Ana Ruiz"),
-        MakeGame("gamepad-tester", "Gamepad Tester", "Tools", "Shows every button of all four ports.", "Veltrano"),
+        MakeGame(
+            "star-catcher", "Star Catcher", "Arcade",
+            "Catch the falling stars before they reach the ground. Every tenth star speeds the sky up, and a "
+            "missed one costs a life. The high score stays on the memory card.",
+            "Veltrano Studio"),
+        MakeGame("night-garden", "Night Garden", "Music",
+                 "Lights bloom to the beat in a garden that plays itself.", "Ana Ruiz"),
+        MakeGame("gamepad-tester", "Gamepad Tester", "Tools", "Shows every button of all four ports.",
+                 "Veltrano"),
         MakeGame("cafe-racer", "Café Racer", "Racing", "Deliver the coffee while it is hot.", "Zoë Martin"),
-        MakeGame("tile-tumble", "Tile Tumble", "Puzzle", "Slide the tiles until the colours line up.", "Ikke"),
+        MakeGame("tile-tumble", "Tile Tumble", "Puzzle", "Slide the tiles until the colours line up.",
+                 "Ikke"),
         MakeGame("moon-miner", "Moon Miner", "Arcade", "Dig for ore under a low moon.", "Bram"),
     };
     int hue = 250;
@@ -52,19 +55,9 @@ VLTCatalogScene CatalogScene::scene() {
         .notice = notice,
         .noticeColor = noticeColor,
         .profile = profile,
-        .reportReasons = {{"broken", "It doesn't work"},
-                          {"offensive", "Offensive or inappropriate content"},
-                          {"copyright", "It copies someone else's work"},
-                          {"other", "Something else"}},
-        .starWord =
-            [](int stars) {
-                static const char* words[] = {"", "Bad", "Not great", "OK", "Good", "Excellent"};
-                return QString(words[std::clamp(stars, 0, 5)]);
-            },
         .status = [this](const VLTGame& game) { return statuses.value(game.gameId); },
         .rating = [this](const VLTGame& game) -> std::optional<VLTRating> {
-            if (!ratings.contains(game.gameId))
-                return std::nullopt;
+            if (!ratings.contains(game.gameId)) return std::nullopt;
             return ratings.value(game.gameId);
         },
         .package = [this](const VLTGame& game) -> const VLTZipInfo* {

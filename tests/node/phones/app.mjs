@@ -36,7 +36,8 @@ export class App {
     script.push(`${LastShot + 1} exit`);
     const env = { ...process.env, VELTRANO_SUPPORT: path.join(this.folder, "support"),
                   XDG_CONFIG_HOME: path.join(this.folder, "config"), SDL_AUDIODRIVER: "dummy", QT_QPA_PLATFORM: "xcb",
-                  ASAN_OPTIONS: "detect_leaks=0", VELTRANO_TEST: script.join(";") };
+                  ASAN_OPTIONS: "detect_leaks=0", VELTRANO_TEST: script.join(";"),
+                  VELTRANO_WINDOW: "640x360" };
     if (relay) {
       env.VELTRANO_RELAY = relay;
       delete env.VELTRANO_NO_RELAY;
@@ -44,8 +45,7 @@ export class App {
       env.VELTRANO_NO_RELAY = "1";
     }
     this.process = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x800x24", path.resolve(process.env.VELTRANO_PROGRAM),
-                                      path.resolve(process.env.GAMES_FOLDER, "gamepad-tester.v32"),
-                                      "-qwindowgeometry", "640x360+0+0"], {
+                                      path.resolve(process.env.GAMES_FOLDER, "gamepad-tester.v32")], {
       cwd: this.shots,
       detached: true, // its own process group, so Xvfb goes with it
       stdio: ["ignore", "inherit", "inherit"],

@@ -81,6 +81,8 @@ try {
   assert.equal(await eve.text("#slot"), "P2");
   await bo.waitForView("kicked");
   assert.equal(await bo.text("#kicked-text"), "Eve took over P2.");
+  await bo.page.getByText("Join again").tap();
+  await bo.waitForView("name");
   await eve.press("A");
   await app.screen("A held on P2 by the new phone", (s) => held(s)[1] === "A");
   await eve.liftAll();

@@ -1,0 +1,31 @@
+// The application's one window: its title, minimum size, dark background, the size and place it
+// had when it last closed, and the menu bar in its Linux form (Veltrano, View, Window).
+#pragma once
+
+#include <QMainWindow>
+
+class VLTShell;
+
+class VLTMainWindow : public QMainWindow {
+  public:
+    // Builds the menu, whose items call the shell.
+    explicit VLTMainWindow(VLTShell& shell);
+
+    // Makes the content area (below the menu bar) this size.
+    void resizeContent(QSize size);
+    // The dialog shown as a sheet over the window (window-modal and visible), if any.
+    QWidget* sheet() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void buildMenu(VLTShell& shell);
+    void placeWindow();
+    QAction* fullScreenAction = nullptr;
+};
+
+// The Fusion style with the application's dark colours, so menus, dialogs and text inputs match
+// the screens on every desktop.
+void VLTApplyDarkAppearance();

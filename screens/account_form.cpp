@@ -1,0 +1,215 @@
+#include "account_form.h"
+
+#include <algorithm>
+
+#include "screen_style.h"
+
+namespace {
+
+// An "@" with a "." somewhere after it.
+bool validEmail(const QString& email) {
+    const qsizetype at = email.indexOf('@');
+    return at >= 0 && email.indexOf('.', at + 1) > at;
+}
+
+} // namespace
+
+VLTAccountForm::VLTAccountForm(VLTAccountService& service, Events events)
+    : service(service), events(std::move(events)) {
+    refreshForm();
+}
+
+QList<VLTAccountForm::Field> VLTAccountForm::fields() const {
+    if (signedIn()) return {};
+    if (_creating) return {Name, Email, Password};
+    return {Email, Password};
+}
+
+QStringList VLTAccountForm::buttons() const {
+    if (signedIn()) return {"Sign out", "Delete account", "Back"};
+    if (_creating) return {"Create account", "I have an account", "Back"};
+    return {"Sign in", "Create account", "Forgot password", "Back"};
+}
+
+QString VLTAccountForm::placeholder(Field field) const {
+    switch (field) {
+    case Name: return "Name (shown with your ratings)";
+    case Email: return "Email";
+    case Password:
+        return _creating ? QString("Password (at least %1 characters)").arg(MinimumPassword) : "Password";
+    }
+    return {};
+}
+
+void VLTAccountForm::refreshForm() {
+    _focus = 0;
+    if (fields().isEmpty() || _creating)
+        _row = 0;
+    else
+        _row = texts[Email].isEmpty() ? 0 : 1;
+    events.changed();
+}
+
+void VLTAccountForm::setMessage(const QString& message, QRgb color) {
+    _message = message;
+    _messageColor = color;
+    events.changed();
+}
+
+void VLTAccountForm::goToField(Field field) {
+    _row = static_cast<int>(fields().indexOf(field));
+}
+
+void VLTAccountForm::handleNav(VLTNav nav) {
+    const int shown = static_cast<int>(fields().size());
+    const int last = static_cast<int>(buttons().size()) - 1;
+    switch (nav) {
+    case VLTNavUp:
+        if (_row >= 1) --_row;
+        break;
+    case VLTNavDown:
+        if (_row < shown) ++_row;
+        break;
+    case VLTNavLeft:
+        if (onButtonRow()) _focus = std::max(0, std::min(_focus, last) - 1);
+        break;
+    case VLTNavRight:
+        if (onButtonRow()) _focus = std::min(last, _focus + 1);
+        break;
+    case VLTNavSelect:
+        if (onButtonRow())
+            press(std::min(_focus, last));
+        else if (_row == shown - 1)
+            press(0);
+        else
+            ++_row;
+        break;
+    case VLTNavBack:
+        if (!_busy) events.leave();
+        return;
+    }
+    events.changed();
+}
+
+void VLTAccountForm::clickField(int row) {
+    _row = row;
+    events.changed();
+}
+
+void VLTAccountForm::hoverButton(int index) {
+    if (onButtonRow() && _focus == index) return;
+    _focus = index;
+    _row = static_cast<int>(fields().size());
+    events.changed();
+}
+
+void VLTAccountForm::clickButton(int index) {
+    _focus = index;
+    _row = static_cast<int>(fields().size());
+    events.changed();
+    press(index);
+}
+
+void VLTAccountForm::press(int index) {
+    if (_busy) return;
+    const QString button = buttons().value(index);
+    if (button == "Back") {
+        events.leave();
+    } else if (button == "Delete account") {
+        events.confirmDelete();
+    } else if (button == "Sign out") {
+        service.signOut();
+        refreshForm();
+        setMessage("Signed out.", VLTStyle::SecondaryText);
+    } else if (button == "Create account" && !_creating) {
+        _creating = true;
+        _message.clear();
+        refreshForm();
+    } else if (button == "I have an account") {
+        _creating = false;
+        _message.clear();
+        refreshForm();
+    } else if (button == "Forgot password") {
+        forgot();
+    } else {
+        submit();
+    }
+}
+
+VLTAccountService::Done VLTAccountForm::whileAlive(std::function<void(const std::optional<QString>&)> done) {
+    return [form = std::weak_ptr<VLTAccountForm*>(self), done](std::optional<QString> error) {
+        if (form.lock()) done(error);
+    };
+}
+
+void VLTAccountForm::submit() {
+    const QString email = texts[Email].trimmed();
+    if (!validEmail(email)) {
+        goToField(Email);
+        setMessage("Type the email of your account.", VLTStyle::Red);
+        return;
+    }
+    const QString& password = texts[Password];
+    if (password.isEmpty() || (_creating && password.size() < MinimumPassword)) {
+        goToField(Password);
+        setMessage(_creating ? QString("The password must have at least %1 characters.").arg(MinimumPassword)
+                             : "Type your password.",
+                   VLTStyle::Red);
+        return;
+    }
+    _busy = true;
+    const bool creating = _creating;
+    setMessage(creating ? "Creating your account…" : "Signing in…", VLTStyle::SecondaryText);
+    auto done = whileAlive([this, creating](const std::optional<QString>& error) {
+        _busy = false;
+        if (error) {
+            setMessage(*error, VLTStyle::Red);
+            return;
+        }
+        _creating = false;
+        texts[Password].clear();
+        refreshForm();
+        setMessage(creating ? "Account created. You are signed in." : "Signed in.", VLTStyle::Green);
+    });
+    if (creating)
+        service.signUp(texts[Name], email, password, done);
+    else
+        service.signIn(email, password, done);
+}
+
+void VLTAccountForm::forgot() {
+    const QString email = texts[Email].trimmed();
+    if (!email.contains('@')) {
+        goToField(Email);
+        setMessage("Type the email of your account first, then choose Forgot password.", VLTStyle::Red);
+        return;
+    }
+    _busy = true;
+    setMessage("Sending…", VLTStyle::SecondaryText);
+    service.resetPassword(email, whileAlive([this, email](const std::optional<QString>& error) {
+                              _busy = false;
+                              if (error)
+                                  setMessage(*error, VLTStyle::Red);
+                              else
+                                  setMessage(QString("If there is an account for %1, an email is on its way "
+                                                     "with a link to choose a new password.")
+                                                 .arg(email),
+                                             VLTStyle::Green);
+                          }));
+}
+
+void VLTAccountForm::deleteConfirmed() {
+    if (_busy) return;
+    _busy = true;
+    setMessage("Deleting your account…", VLTStyle::SecondaryText);
+    service.deleteAccount(whileAlive([this](const std::optional<QString>& error) {
+        _busy = false;
+        if (error) {
+            setMessage("Could not delete the account: " + *error, VLTStyle::Red);
+            return;
+        }
+        service.signOut();
+        refreshForm();
+        setMessage("Your account and its ratings and reports were deleted.", VLTStyle::Green);
+    }));
+}

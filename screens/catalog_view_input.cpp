@@ -1,0 +1,133 @@
+// The catalog screen's keyboard, mouse and wheel, turned into its commands.
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "catalog_view.h"
+#include "screen_style.h"
+
+namespace {
+
+// Line-based wheels move the strip by this many canvas units a line.
+constexpr double UnitsPerLine = 10;
+
+} // namespace
+
+void VLTCatalogView::keyPressEvent(QKeyEvent* event) {
+    // Scripted runs drive the screen; stray keys must not disturb them.
+    if (qEnvironmentVariableIsSet("VELTRANO_NAV")) return;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool searching = State.model().overlay == OverlaySearch;
+    const int key = event->key();
+    if (searching && !ctrl && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) {
+        typeInSearch(event->text());
+        return;
+    }
+    if (searching && event->matches(QKeySequence::Paste)) {
+        QString text = QApplication::clipboard()->text();
+        text.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
+        typeInSearch(text);
+        return;
+    }
+    const bool find = ctrl && key == Qt::Key_F && !(event->modifiers() & Qt::MetaModifier);
+    if (State.model().overlay == OverlayNone && (find || (!ctrl && key == Qt::Key_Slash))) {
+        State.openSearch();
+        update();
+        return;
+    }
+    VLTNav nav;
+    if (VLTNavForKey(*event, nav))
+        handleNav(nav);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+std::optional<std::pair<int, int>> VLTCatalogView::HitAt(QPointF point) const {
+    const bool withGame = game() != nullptr;
+    const struct {
+        const QRectF& rect;
+        int focus;
+        bool needsGame;
+    } controls[] = {
+        {Hits.credits, FocusCredits, false}, {Hits.account, FocusAccount, false},
+        {Hits.phone, FocusPhone, false},     {Hits.genre, FocusGenre, false},
+        {Hits.search, FocusSearch, false},   {Hits.primary, FocusPrimary, true},
+        {Hits.secondary, FocusDelete, true}, {Hits.card, FocusClearCard, true},
+        {Hits.website, FocusWebsite, true},  {Hits.rate, FocusRate, true},
+        {Hits.share, FocusShare, true},      {Hits.report, FocusReport, true},
+    };
+    for (const auto& control : controls)
+        if ((withGame || !control.needsGame) && control.rect.contains(point))
+            return std::make_pair(control.focus, 0);
+    for (int i = 0; i < Hits.cards.size(); ++i)
+        if (Hits.cards[i].contains(point)) return std::make_pair(int(FocusStrip), i);
+    return std::nullopt;
+}
+
+std::optional<int> VLTCatalogView::ChoiceAt(QPointF point) const {
+    const int first = State.choiceRange().first;
+    for (int k = 0; k < Hits.choices.size(); ++k)
+        if (Hits.choices[k].contains(point)) return first + k;
+    return std::nullopt;
+}
+
+void VLTCatalogView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF point = VLTStyle::canvasPoint(QSizeF(size()), event->position());
+    if (State.model().overlay != OverlayNone) {
+        if (const std::optional<int> choice = ChoiceAt(point)) {
+            State.hoverChoice(*choice);
+            update();
+        }
+        return;
+    }
+    if (const auto hit = HitAt(point)) {
+        State.hoverControl(hit->first, hit->second);
+        update();
+    }
+}
+
+void VLTCatalogView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPointF point = VLTStyle::canvasPoint(QSizeF(size()), event->position());
+    const VLTCatalogModel& model = State.model();
+    if (model.overlay != OverlayNone) {
+        if (model.sending) return;
+        if (const std::optional<int> choice = ChoiceAt(point))
+            Perform(State.clickChoice(*choice));
+        else if (!Hits.overlay.contains(point))
+            State.clickOutsideOverlay();
+        update();
+        return;
+    }
+    const auto hit = HitAt(point);
+    if (!hit) return;
+    State.hoverControl(hit->first, hit->second);
+    if (hit->first == FocusStrip)
+        update();
+    else
+        handleNav(VLTNavSelect);
+}
+
+void VLTCatalogView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second click of a double click: on a card it also plays or downloads the game.
+    const QPointF point = VLTStyle::canvasPoint(QSizeF(size()), event->position());
+    const auto hit = State.model().overlay == OverlayNone ? HitAt(point) : std::nullopt;
+    if (event->button() == Qt::LeftButton && hit && hit->first == FocusStrip) {
+        State.hoverControl(FocusStrip, hit->second);
+        Perform(VLTCatalogAction::Primary);
+        update();
+        return;
+    }
+    mousePressEvent(event);
+}
+
+void VLTCatalogView::wheelEvent(QWheelEvent* event) {
+    // Trackpads report pixels; wheels report lines (in eighths of a degree, 120 a notch).
+    const QPoint pixels = event->pixelDelta();
+    const QPointF lines = QPointF(event->angleDelta()) / 120.0 * QApplication::wheelScrollLines();
+    const QPointF delta = pixels.isNull() ? lines * UnitsPerLine : QPointF(pixels);
+    State.scrollBy(std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y());
+    update();
+}

@@ -1,0 +1,28 @@
+// The credits page's sections, read from the resource folder: credits/sections.txt holds the
+// application's own sections, each starting with a line "# Title"; the last section, "Third-party
+// software", lists every file of licenses/ by the first lines of its header (component, licence,
+// copyright), the licence text itself staying in the file.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct VLTCreditsSection {
+    QString title;
+    QString body;
+    bool operator==(const VLTCreditsSection&) const = default;
+};
+
+namespace VLTCredits {
+
+// Sections of a text in the sections.txt form. Blank lines around a body are dropped; lines before
+// the first title are ignored.
+QList<VLTCreditsSection> parseSections(const QString& text);
+
+// A licence file's header: its lines up to the first blank line.
+QString licenceHeader(const QString& text);
+
+// The page: the sections of credits/sections.txt and the third-party section.
+QList<VLTCreditsSection> sections();
+
+} // namespace VLTCredits

@@ -1,0 +1,119 @@
+#include "credits_view.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "screen_style.h"
+
+using namespace VLTStyle;
+
+namespace {
+// Body text lines are a quarter of a line apart.
+constexpr qreal LineHeight = 1.25;
+constexpr int AllLines = std::numeric_limits<int>::max();
+} // namespace
+
+VLTCreditsView::VLTCreditsView(QWidget* parent) : VLTCreditsView(VLTCredits::sections(), parent) {}
+
+VLTCreditsView::VLTCreditsView(QList<VLTCreditsSection> sections, QWidget* parent)
+    : QWidget(parent), sections(std::move(sections)) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void VLTCreditsView::handleNav(VLTNav nav) {
+    switch (nav) {
+    case VLTNavUp: scrollBy(-140); break;
+    case VLTNavDown: scrollBy(140); break;
+    case VLTNavSelect:
+    case VLTNavBack:
+        if (VLTApp() != nullptr) VLTApp()->showCatalog();
+        break;
+    case VLTNavLeft:
+    case VLTNavRight: break;
+    }
+}
+
+qreal VLTCreditsView::scale() const {
+    return std::min(width() / CanvasWidth, height() / CanvasHeight);
+}
+
+qreal VLTCreditsView::contentWidth() const {
+    return std::min(CanvasWidth, width() / scale());
+}
+
+void VLTCreditsView::scrollBy(qreal delta) {
+    // The page is measured at the current width, so the limit holds before the first paint too.
+    const qreal visible = height() / scale();
+    const qreal limit = std::max<qreal>(0, drawPage(nullptr, contentWidth()) - visible);
+    _scroll = std::clamp(_scroll + delta, qreal(0), limit);
+    update();
+}
+
+qreal VLTCreditsView::drawPage(QPainter* painter, qreal width) const {
+    const QFont title = monoFont(13, QFont::Bold, 1.5);
+    const QFont body = VLTStyle::font(15);
+    if (painter != nullptr) {
+        drawLogo(*painter, {72, 40}, 40);
+        drawText(*painter, {72, 86}, "Credits  ·  version " + QCoreApplication::applicationVersion(),
+                 VLTStyle::font(13), QColor::fromRgb(SecondaryText));
+    }
+    qreal y = 104;
+    const qreal wrap = std::min<qreal>(760, width - 144);
+    const qreal blankLine = QFontMetricsF(body).height() * LineHeight;
+    for (const VLTCreditsSection& section : sections) {
+        if (painter != nullptr)
+            drawText(*painter, {72, y + 28}, section.title.toUpper(), title, QColor::fromRgb(Accent));
+        y += 52;
+        qreal height = 0;
+        // Paragraphs keep their line breaks (the licence texts are laid out by line).
+        for (const QString& paragraph : section.body.split('\n')) {
+            const QPointF at(72, y + height);
+            if (paragraph.trimmed().isEmpty())
+                height += blankLine;
+            else if (painter != nullptr)
+                height += drawWrapped(*painter, at, wrap, AllLines, paragraph, body,
+                                      QColor::fromRgb(MainText), LineHeight);
+            else
+                height += wrappedHeight(wrap, AllLines, paragraph, body, LineHeight);
+        }
+        y += std::ceil(height);
+    }
+    y += 28;
+    if (painter != nullptr)
+        drawText(*painter, {72, y}, "▲ ▼  scroll     esc / B  return", VLTStyle::font(12),
+                 QColor::fromRgb(SecondaryText));
+    return y + 48;
+}
+
+void VLTCreditsView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawBackground(painter, size());
+    const qreal width = contentWidth();
+    painter.translate((this->width() - width * scale()) / 2, 0);
+    painter.scale(scale(), scale());
+    painter.translate(0, -_scroll);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawPage(&painter, width);
+}
+
+void VLTCreditsView::keyPressEvent(QKeyEvent* event) {
+    VLTNav nav;
+    if (VLTNavForKey(*event, nav))
+        handleNav(nav);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void VLTCreditsView::wheelEvent(QWheelEvent* event) {
+    // Touchpads report pixels; wheels report eighths of a degree, 120 to a notch (one line).
+    if (!event->pixelDelta().isNull())
+        scrollBy(-event->pixelDelta().y());
+    else
+        scrollBy(-event->angleDelta().y() / 120.0 * 12);
+}

@@ -1,0 +1,67 @@
+#include "catalog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace hub {
+
+namespace {
+
+// A string as it stands, a number as its decimal text, anything else as the empty text.
+QString text(const QJsonValue& value) {
+    if (value.isString()) return value.toString();
+    if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
+    return {};
+}
+
+QStringList texts(const QJsonValue& value) {
+    QStringList result;
+    for (const QJsonValue& member : value.toArray())
+        if (member.isString()) result.append(member.toString());
+    return result;
+}
+
+} // namespace
+
+QList<CatalogGame> parseCatalog(const QByteArray& document) {
+    static const QRegularExpression identifier("^[a-z0-9_-]+$");
+    QList<CatalogGame> games;
+    for (const QJsonValue& member : QJsonDocument::fromJson(document).object().value("games").toArray()) {
+        const QJsonObject record = member.toObject();
+        CatalogGame game{text(record["id"]),       text(record["title"]),
+                         text(record["author"]),   text(record["genre"]),
+                         text(record["version"]),  text(record["description"]),
+                         text(record["controls"]), static_cast<qint64>(record["year"].toDouble()),
+                         text(record["cover"]),    texts(record["screenshots"])};
+        if (identifier.match(game.id).hasMatch() && text(record["sha256"]).size() == 64) games.append(game);
+    }
+    return games;
+}
+
+Catalog::Catalog(QString file) : File(std::move(file)) {}
+
+const QList<CatalogGame>& Catalog::games() {
+    refresh();
+    return Games;
+}
+
+const CatalogGame* Catalog::find(const QString& id) {
+    for (const CatalogGame& game : games())
+        if (game.id == id) return &game;
+    return nullptr;
+}
+
+void Catalog::refresh() {
+    const QFileInfo info(File);
+    if (info.lastModified() == Modified && info.size() == Size) return;
+    Modified = info.lastModified();
+    Size = info.size();
+    QFile file(File);
+    Games = file.open(QIODevice::ReadOnly) ? parseCatalog(file.readAll()) : QList<CatalogGame>();
+}
+
+} // namespace hub

@@ -1,0 +1,184 @@
+#include "http_connection.h"
+
+#include "file_streamer.h"
+
+#include <QFile>
+#include <QTcpSocket>
+
+namespace hub {
+
+namespace {
+
+// The largest refused body that is still read (and thrown away) so the refusal arrives.
+constexpr qint64 DiscardLimit = 16 * 1024 * 1024;
+
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObject* parent)
+    : QObject(parent), Socket(socket), Handler(handler) {
+    Socket->setParent(this);
+    // Qt would otherwise read everything the client sends into memory; this lets the kernel's
+    // flow control hold a client back while a request is being answered.
+    Socket->setReadBufferSize(HeadLimit * 4);
+    Idle.setSingleShot(true);
+    Idle.setInterval(IdleMilliseconds);
+    connect(&Idle, &QTimer::timeout, this, [this] {
+        if (Phase == State::Handling) return;
+        Socket->abort();
+    });
+    connect(Socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
+    connect(Socket, &QTcpSocket::bytesWritten, this, [this] {
+        Idle.start();
+        if (Phase == State::Writing && Socket->bytesToWrite() == 0 && !Streamer)
+            streamFile();
+        else if (Phase == State::Closing && Socket->bytesToWrite() == 0)
+            Socket->disconnectFromHost();
+    });
+    // A streamer watches the socket's descriptor: it goes before the socket closes it.
+    connect(Socket, &QIODevice::aboutToClose, this, [this] { delete std::exchange(Streamer, nullptr); });
+    connect(Socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    Idle.start();
+}
+
+void HttpConnection::readAvailable() {
+    Idle.start();
+    if (Phase == State::Head && !readHead()) return;
+    if (Phase == State::Body) readBody();
+    if (Phase == State::Discard) {
+        BodyRemaining -= Socket->skip(BodyRemaining);
+        if (BodyRemaining == 0) refuse(413);
+    }
+}
+
+// Looks at the head without consuming it, so a WebSocket upgrade can still be handed over whole.
+bool HttpConnection::readHead() {
+    const QByteArray seen = Socket->peek(HeadLimit + 4);
+    const qsizetype end = seen.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (seen.size() >= HeadLimit) refuse(431);
+        return false;
+    }
+    Request = HttpRequest();
+    Request.peer = Socket->peerAddress();
+    if (!parseRequestHead(QByteArrayView(seen).first(end), Request)) {
+        refuse(400);
+        return false;
+    }
+    if (Request.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
+        Handler.wantsWebSocket(Request)) {
+        // Let go first: the WebSocket server may read the socket at once.
+        disconnect(Socket, nullptr, this, nullptr);
+        Handler.takeWebSocket(Request, std::exchange(Socket, nullptr));
+        deleteLater();
+        return false;
+    }
+    Socket->skip(end + 4);
+    const qint64 length = Request.contentLength();
+    if (Request.hasHeader("transfer-encoding")) {
+        refuse(411); // every client of the hub sends a length
+        return false;
+    }
+    if (length < 0) {
+        refuse(400);
+        return false;
+    }
+    // An upgrade that was not taken leaves the client with nothing more to say on this connection.
+    KeepAlive = Request.keepAlive() && !Request.hasHeader("upgrade");
+    BodyRemaining = length;
+    if (length > Handler.bodyLimit(Request)) {
+        // Closing on a client that is still sending would reset the connection and lose the
+        // answer: a body of modest size is read and thrown away first.
+        if (length > DiscardLimit) {
+            refuse(413);
+            return false;
+        }
+        Phase = State::Discard;
+        return true;
+    }
+    Request.body.reserve(length);
+    Phase = State::Body;
+    return true;
+}
+
+void HttpConnection::readBody() {
+    if (BodyRemaining > 0) {
+        const QByteArray part = Socket->read(BodyRemaining);
+        Request.body += part;
+        BodyRemaining -= part.size();
+    }
+    if (BodyRemaining == 0) dispatch();
+}
+
+void HttpConnection::dispatch() {
+    Phase = State::Handling;
+    Idle.stop();
+    QPointer<HttpConnection> self(this);
+    Handler.handle(std::move(Request), [self](HttpResponse response) {
+        if (self && self->Phase == State::Handling) self->respond(std::move(response));
+    });
+}
+
+void HttpConnection::respond(HttpResponse response) {
+    Idle.start();
+    if (response.drop) {
+        Socket->abort();
+        return;
+    }
+    response.close = response.close || !KeepAlive;
+    KeepAlive = !response.close;
+    Socket->write(serializeHead(response));
+    if (!response.headOnly) {
+        if (response.file && response.fileLength > 0) {
+            Pending = std::move(response);
+            Phase = State::Writing;
+            // The file follows the head once Qt has sent the head.
+            Socket->flush();
+            if (Socket->bytesToWrite() == 0) streamFile();
+            return;
+        }
+        Socket->write(response.body);
+    }
+    finishResponse();
+}
+
+void HttpConnection::streamFile() {
+    Streamer = new FileStreamer(Socket->socketDescriptor(), Pending.file, Pending.fileOffset,
+                                Pending.fileLength, this);
+    connect(Streamer, &FileStreamer::progressed, &Idle, qOverload<>(&QTimer::start));
+    connect(Streamer, &FileStreamer::finished, this, [this](bool sent) {
+        Streamer->deleteLater();
+        Streamer = nullptr;
+        Pending = HttpResponse();
+        if (!sent) {
+            Socket->abort();
+            return;
+        }
+        finishResponse();
+    });
+    Streamer->start();
+}
+
+void HttpConnection::finishResponse() {
+    if (!KeepAlive) {
+        closeSoon();
+        return;
+    }
+    Phase = State::Head;
+    // A client may have sent its next request already.
+    if (Socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &HttpConnection::readAvailable, Qt::QueuedConnection);
+}
+
+void HttpConnection::refuse(int status) {
+    HttpResponse response = HttpResponse::empty(status);
+    response.close = true;
+    Phase = State::Handling;
+    respond(std::move(response));
+}
+
+void HttpConnection::closeSoon() {
+    Phase = State::Closing;
+    if (Socket->bytesToWrite() == 0) Socket->disconnectFromHost();
+}
+
+} // namespace hub

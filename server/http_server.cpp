@@ -1,0 +1,25 @@
+#include "http_server.h"
+
+#include "http_connection.h"
+
+#include <QTcpSocket>
+
+namespace hub {
+
+HttpServer::HttpServer(QObject* parent) : QObject(parent) {}
+
+void HttpServer::serve(RequestHandler& handler) {
+    Handler = &handler;
+    connect(&Listener, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = Listener.nextPendingConnection())
+            new HttpConnection(socket, *Handler, this);
+    });
+}
+
+bool HttpServer::listen(const QHostAddress& address, quint16 port) {
+    // Connections beyond the backlog wait in the kernel, not in our memory.
+    Listener.setMaxPendingConnections(128);
+    return Listener.listen(address, port);
+}
+
+} // namespace hub

@@ -1,0 +1,28 @@
+// What every area of the hub works with: its options, storage, tokens and the site's catalog.
+#pragma once
+
+#include "catalog.h"
+#include "hub_options.h"
+#include "storage.h"
+#include "tokens.h"
+
+#include <QObject>
+
+namespace hub {
+
+struct HttpRequest;
+
+struct HubContext {
+    HubOptions options;
+    Storage& storage;
+    Tokens tokens;
+    Catalog catalog;
+    // Work that finishes later (password hashing) reports back through this object's thread.
+    QObject* owner;
+};
+
+// The account of a request's "Authorization: Bearer" access token, when the token is valid and
+// its account still exists.
+std::optional<User> signedInUser(const HttpRequest& request, HubContext& hub);
+
+} // namespace hub

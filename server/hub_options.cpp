@@ -1,0 +1,100 @@
+#include "hub_options.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <cstdio>
+
+namespace hub {
+
+namespace {
+
+[[noreturn]] void fail(const QString& message) {
+    std::fprintf(stderr, "veltrano-hub: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+int positive(const QCommandLineParser& parser, const QString& name, int fallback) {
+    if (!parser.isSet(name)) return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value <= 0) fail("--" + name + " needs a positive whole number");
+    return value;
+}
+
+// The phone page: installed beside the program, or in the source tree for a build folder.
+QString defaultPadPage() {
+    const QString installed = QCoreApplication::applicationDirPath() + "/../share/veltrano/phonepad/pad.html";
+    return QFileInfo::exists(installed) ? QFileInfo(installed).absoluteFilePath()
+                                        : QStringLiteral(VELTRANO_PAD_PAGE);
+}
+
+} // namespace
+
+HubOptions parseOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Serves a Veltrano catalog website, the application's API, sign-in and the phone relay.");
+    parser.addHelpOption();
+    parser.addOptions({
+        {"listen", "Address and port to listen on (port 0 picks a free one).", "host:port", "127.0.0.1:8080"},
+        {"site", "Folder of the website (catalog.json, games, pictures).", "folder"},
+        {"data", "Folder of the hub's own data (database, signing key, outgoing mail).", "folder"},
+        {"pad-page", "The phone page served at /veltrano/pad/.", "file"},
+        {"client-id", "The application's client identifier.", "id"},
+        {"audience", "The API identifier access tokens are issued for.", "url"},
+        {"issuer", "The identity tokens' issuer (default: the address listened on).", "url"},
+        {"token-lifetime", "Seconds an access token stays valid (default 3600).", "seconds"},
+        {"max-rooms", "Relay rooms open at once (default 1000).", "count"},
+        {"phones-per-room", "Phones in one relay room (default 16).", "count"},
+        {"database", "QSQLITE (default, in the data folder) or QPSQL.", "driver"},
+        {"db-name", "PostgreSQL database name.", "name"},
+        {"db-host", "PostgreSQL host.", "host"},
+        {"db-port", "PostgreSQL port.", "port"},
+        {"db-user", "PostgreSQL user (the password comes from VELTRANO_HUB_DB_PASSWORD).", "user"},
+        {"test-faults", "Enable the test switches and the request log (loopback clients only)."},
+    });
+    parser.process(arguments);
+    if (!parser.positionalArguments().isEmpty())
+        fail("unexpected argument " + parser.positionalArguments().first());
+
+    HubOptions options;
+    const QString listen = parser.value("listen");
+    const qsizetype colon = listen.lastIndexOf(':');
+    bool portOk = false;
+    const uint port = listen.mid(colon + 1).toUInt(&portOk);
+    QString host = listen.left(colon);
+    if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
+    if (colon <= 0 || !portOk || port > 65535 || !options.address.setAddress(host))
+        fail("--listen needs an address and a port, for example 127.0.0.1:8080");
+    options.port = static_cast<quint16>(port);
+    if (!parser.isSet("site") || !parser.isSet("data")) fail("--site and --data are needed (see --help)");
+    options.siteDir = QDir(parser.value("site")).absolutePath();
+    options.dataDir = QDir(parser.value("data")).absolutePath();
+    options.padPage = parser.isSet("pad-page") ? parser.value("pad-page") : defaultPadPage();
+    if (parser.isSet("client-id")) options.clientId = parser.value("client-id");
+    if (parser.isSet("audience")) options.audience = parser.value("audience");
+    options.issuer = parser.value("issuer");
+    options.tokenLifetime = positive(parser, "token-lifetime", options.tokenLifetime);
+    options.maxRooms = positive(parser, "max-rooms", options.maxRooms);
+    options.phonesPerRoom = positive(parser, "phones-per-room", options.phonesPerRoom);
+    options.testFaults = parser.isSet("test-faults");
+
+    DatabaseSettings& database = options.database;
+    if (parser.isSet("database")) database.driver = parser.value("database");
+    if (database.driver == "QSQLITE") {
+        database.name = options.dataDir + "/hub.sqlite";
+    } else {
+        database.name = parser.value("db-name");
+        database.host = parser.value("db-host");
+        database.port = parser.isSet("db-port") ? positive(parser, "db-port", 5432) : -1;
+        database.user = parser.value("db-user");
+        // Never on the command line, where every user of the machine could read it.
+        database.password = QProcessEnvironment::systemEnvironment().value("VELTRANO_HUB_DB_PASSWORD");
+    }
+    return options;
+}
+
+} // namespace hub

@@ -1,0 +1,78 @@
+// veltrano-hub: a Veltrano catalog website, the application's API, its sign-in and the phone
+// relay, in one process on one port.
+#include "http_server.h"
+#include "hub_context.h"
+#include "hub_options.h"
+#include "router.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <sodium.h>
+#include <unistd.h>
+
+namespace {
+
+int QuitPipe[2] = {-1, -1};
+
+// SIGINT and SIGTERM end the event loop normally, so the database is closed cleanly.
+void quitOnSignals() {
+    if (::pipe(QuitPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(QuitPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    for (int signal : {SIGINT, SIGTERM})
+        std::signal(signal, [](int) { [[maybe_unused]] ssize_t written = ::write(QuitPipe[1], "q", 1); });
+}
+
+[[noreturn]] void fail(const QString& message) {
+    std::fprintf(stderr, "veltrano-hub: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+QString baseAddress(const QHostAddress& address, quint16 port) {
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol ? "[" + address.toString() + "]"
+                                                                             : address.toString();
+    return QString("http://%1:%2/").arg(host).arg(port);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName("veltrano-hub");
+    const hub::HubOptions options = hub::parseOptions(QCoreApplication::arguments());
+    if (sodium_init() < 0) fail("the cryptography library could not start");
+    if (!QDir().mkpath(options.dataDir) ||
+        !QFile::setPermissions(options.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        fail("cannot use the data folder " + options.dataDir);
+    if (!QFileInfo(options.siteDir).isDir()) fail("the site folder " + options.siteDir + " does not exist");
+
+    hub::HttpServer server;
+    if (!server.listen(options.address, options.port))
+        fail("cannot listen on " + options.address.toString() + ":" + QString::number(options.port) + ": " +
+             server.errorString());
+    const QString base = baseAddress(server.address(), server.port());
+
+    QString error;
+    std::unique_ptr<hub::Storage> storage = hub::Storage::open(options.database, &error);
+    if (!storage) fail("cannot open the database: " + error);
+    QString issuer = options.issuer.isEmpty() ? base : options.issuer;
+    if (!issuer.endsWith('/')) issuer += '/';
+    std::optional<hub::Tokens> tokens = hub::Tokens::load(
+        options.dataDir, {issuer, options.clientId, options.audience, options.tokenLifetime}, &error);
+    if (!tokens) fail(error);
+
+    QObject owner;
+    hub::HubContext context{options, *storage, *tokens, hub::Catalog(options.siteDir + "/catalog.json"),
+                            &owner};
+    hub::Router router(context);
+    server.serve(router);
+    quitOnSignals();
+    // The first line is the address, for scripts and tests that started the hub on port 0.
+    std::printf("%s\n", qPrintable(base));
+    std::fflush(stdout);
+    return application.exec();
+}

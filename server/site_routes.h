@@ -1,0 +1,26 @@
+// The catalog website under /veltrano/: the site folder's files, a page for each catalog game
+// (made from the catalog, ahead of any games/ folder of the site) and the phone page.
+#pragma once
+
+#include "http_request.h"
+#include "http_response.h"
+
+namespace hub {
+
+struct HubContext;
+
+class SiteRoutes {
+  public:
+    static constexpr const char* Prefix = "/veltrano/";
+
+    explicit SiteRoutes(HubContext& hub) : Hub(hub) {}
+    // `path` is relative to the prefix, percent-decoded.
+    HttpResponse handle(const HttpRequest& request, const QString& path);
+
+  private:
+    std::optional<HttpResponse> generated(const HttpRequest& request, const QString& path);
+
+    HubContext& Hub;
+};
+
+} // namespace hub

@@ -1,0 +1,51 @@
+// Switches for the application's tests, off unless the hub runs with --test-faults: per route, a
+// delay, a status, a dropped connection, a given body and headers, identity tokens with another
+// issuer or audience, token answers without a refresh token; and a log of the requests received.
+// Both are reached only from loopback, through /_hub/faults and /_hub/requests.
+#pragma once
+
+#include "http_request.h"
+#include "http_response.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+
+namespace hub {
+
+class TestSwitches {
+  public:
+    static constexpr const char* Prefix = "/_hub/";
+
+    explicit TestSwitches(bool enabled) : Enabled(enabled) {}
+    bool enabled() const { return Enabled; }
+
+    // The switch for this request (empty when none), without using it up.
+    QJsonObject peek(const HttpRequest& request) const;
+    // Logs the request and returns its switch, using up one of the switch's `times`.
+    QJsonObject take(const HttpRequest& request);
+    // Answers a control request; false when the switches are off or the client is not local.
+    bool control(const HttpRequest& request, HttpResponse& answer);
+
+    // A switch that answers by itself instead of the route: a status, a body or a drop.
+    static bool answersItself(const QJsonObject& fault);
+    static HttpResponse cannedAnswer(const QJsonObject& fault);
+    static void addHeaders(const QJsonObject& fault, HttpResponse& response);
+
+  private:
+    struct Switch {
+        QByteArray method; // empty: any
+        QString path;
+        bool prefix = false;
+        QJsonObject fault;
+        int remaining = -1; // -1: no limit
+    };
+    int find(const HttpRequest& request) const;
+    HttpResponse setFault(const HttpRequest& request);
+
+    const bool Enabled;
+    QList<Switch> Switches;
+    QJsonArray Log;
+};
+
+} // namespace hub

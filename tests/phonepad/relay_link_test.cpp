@@ -1,0 +1,134 @@
+// The relay end to end: the pad server and its relay link in this process, veltrano-hub as the
+// relay, and a phone joining the hub's phone side of the room named after the pairing key. The
+// phone plays as if it were on the local network; when the relay goes away and comes back, the
+// link finds it again.
+#include <QWebSocket>
+#include <gtest/gtest.h>
+
+#include "catalog/event_loop.h"
+#include "hub_server.h"
+#include "monotonic_clock.h"
+#include "pad_server.h"
+#include "pad_sessions.h"
+#include "relay_link.h"
+#include "relay_messages.h"
+
+using namespace testing_support;
+using veltrano::platform::MonotonicSeconds;
+
+namespace {
+
+constexpr const char* Key = "abcdefgh23";
+
+// A phone on the hub's side of the room, with everything it has received.
+class RelayedPhone {
+  public:
+    explicit RelayedPhone(const HubServer& hub) {
+        QObject::connect(&Socket, &QWebSocket::textMessageReceived,
+                         [this](const QString& text) { Received.push_back(text.toStdString()); });
+        QObject::connect(&Socket, &QWebSocket::disconnected, [this] { Gone = true; });
+        Socket.open(QUrl(hub.relayPhone() + QString::fromStdString(veltrano::phonepad::RoomName(Key))));
+    }
+    // The next message, or "" when none came.
+    std::string Next() {
+        if (!RunEventsUntil([this] { return Read < Received.size() || Gone; }, 10000) ||
+            Read == Received.size())
+            return {};
+        return Received[Read++];
+    }
+    void Send(const char* text) { Socket.sendTextMessage(text); }
+    void Leave() {
+        Socket.close();
+        RunEventsUntil([this] { return Gone; });
+    }
+    bool Gone = false;
+
+  private:
+    QWebSocket Socket;
+    std::vector<std::string> Received;
+    size_t Read = 0;
+};
+
+// Phones join only once the application is in the room; until then the relay turns them away.
+std::unique_ptr<RelayedPhone> Join(const HubServer& hub) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto phone = std::make_unique<RelayedPhone>(hub);
+        if (phone->Next().starts_with(R"({"mac":)")) return phone;
+        QThread::msleep(100);
+    }
+    return nullptr;
+}
+
+class RelayLinkTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Server.Start({"", Key, "Relay host"}));
+        Relay.Start({Hub.relayHost().toStdString(), Key, Server.Port(), false});
+    }
+    HubServer Hub;
+    veltrano::phonepad::PadSessions Sessions;
+    veltrano::phonepad::PadServer Server{Sessions, MonotonicSeconds};
+    veltrano::phonepad::RelayLink Relay{Server.Queue(), MonotonicSeconds};
+};
+
+} // namespace
+
+TEST_F(RelayLinkTest, ARelayedPhonePlaysLikeALocalOne) {
+    auto phone = Join(Hub);
+    ASSERT_TRUE(phone);
+    phone->Send(R"({"hello":"Far","id":"far"})");
+    EXPECT_EQ(phone->Next(), R"({"slot":0,"name":"Far"})");
+    phone->Send("272");
+    EXPECT_TRUE(RunEventsUntil([&] { return Sessions.Read(0, MonotonicSeconds()) == 272; }));
+    // Text over the phone frame limit never reaches the server; the phone stays.
+    phone->Send(std::string(2000, '1').c_str());
+    phone->Send(R"({"hello":"Far away","id":"far"})");
+    EXPECT_EQ(phone->Next(), R"({"slot":0,"name":"Far away"})");
+
+    // Leaving the relay closes the pipe: the slot waits for the phone.
+    phone->Leave();
+    EXPECT_TRUE(RunEventsUntil([&] { return Sessions.Held() == 0; }));
+    EXPECT_TRUE(Sessions.Has(0, MonotonicSeconds()));
+    EXPECT_TRUE(RunEventsUntil([&] { return Server.Connections() == 0; }));
+}
+
+TEST_F(RelayLinkTest, AKickedPhoneIsDisconnectedFromTheRelay) {
+    auto phone = Join(Hub);
+    ASSERT_TRUE(phone);
+    phone->Send(R"({"hello":"Far","id":"far"})");
+    EXPECT_EQ(phone->Next(), R"({"slot":0,"name":"Far"})");
+    Server.Disconnect(0);
+    EXPECT_EQ(phone->Next(), R"({"kicked":""})");
+    EXPECT_TRUE(RunEventsUntil([&] { return phone->Gone; }));
+}
+
+TEST_F(RelayLinkTest, FindsTheRelayAgainAfterItWentAway) {
+    auto before = Join(Hub);
+    ASSERT_TRUE(before);
+    before->Send(R"({"hello":"Far","id":"far"})");
+    EXPECT_EQ(before->Next(), R"({"slot":0,"name":"Far"})");
+    Hub.stop();
+    EXPECT_TRUE(RunEventsUntil([&] { return before->Gone && Sessions.Held() == 0; }));
+    Hub.start();
+    // The first attempt after a connection that had messages comes 4 seconds later.
+    auto after = Join(Hub);
+    ASSERT_TRUE(after);
+    after->Send(R"({"hello":"Far","id":"far"})");
+    EXPECT_EQ(after->Next(), R"({"slot":0,"name":"Far"})");
+}
+
+TEST(RelayLinkOff, NeverConnectsWhenSwitchedOff) {
+    HubServer hub;
+    setenv("VELTRANO_NO_RELAY", "1", 1);
+    veltrano::phonepad::PadSessions sessions;
+    veltrano::phonepad::PadServer server{sessions, MonotonicSeconds};
+    ASSERT_TRUE(server.Start({"", Key, "Relay host"}));
+    {
+        veltrano::phonepad::RelayLink relay{server.Queue(), MonotonicSeconds};
+        relay.Start({hub.relayHost().toStdString(), Key, server.Port(), false});
+        RelayedPhone phone(hub);
+        EXPECT_EQ(phone.Next(), "");
+        EXPECT_TRUE(phone.Gone);
+    }
+    unsetenv("VELTRANO_NO_RELAY");
+}

@@ -1,0 +1,81 @@
+// A catalog screen in a real widget against a real web server: nginx on loopback serves a catalog
+// document and one cartridge, the support folder is a fresh temporary folder, and the online
+// services are a recorder that the test answers for. The shell is a recorder too.
+#pragma once
+
+#include <QJsonObject>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "catalog_services.h"
+#include "catalog_view.h"
+#include "nginx_server.h"
+#include "temporary_folder.h"
+
+namespace testing_support {
+
+struct RecordedServices : VLTCatalogServices {
+    std::optional<QJsonObject> signedIn;
+    QStringList events; // "track <type> <gameId>", "rate <gameId> <stars>", "report <gameId> <reason>", ...
+    Rated pendingRate;
+    Reported pendingReport;
+    QSet<QString> cardsWithData;
+
+    std::optional<QJsonObject> profile() override { return signedIn; }
+    void ratings(Ratings done) override { done(QHash<QString, VLTRating>{{"star-catcher", {4.5, 2, 0}}}); }
+    void rate(const VLTGame& game, int stars, Rated done) override;
+    void report(const VLTGame& game, const QString& reason, Reported done) override;
+    void track(const QString& type, const VLTGame& game) override {
+        events.append("track " + type + " " + game.gameId);
+    }
+    QString pageUrl(const VLTGame& game) override {
+        return "http://127.0.0.1/veltrano/games/" + game.gameId + "/";
+    }
+    QString shareText(const VLTGame& game) override { return "I'm playing " + game.title + " on Veltrano."; }
+    void showPage(const VLTGame& game, QMainWindow*) override { events.append("page " + game.gameId); }
+    bool cardHasData(const VLTGame& game) override { return cardsWithData.contains(game.gameId); }
+    bool cardSynced(const VLTGame&) override { return false; }
+    void removeCard(const VLTGame& game) override;
+};
+
+struct RecordedShell : VLTShell {
+    QStringList calls;
+    QMainWindow* window() const override { return nullptr; }
+    void showCatalog() override { calls.append("catalog"); }
+    void showCredits() override { calls.append("credits"); }
+    void showAccount() override { calls.append("account"); }
+    void showPhonePad() override { calls.append("phone"); }
+    void playGame(const VLTGame& game) override { calls.append("play " + game.gameId); }
+    void gameEnded() override {}
+};
+
+class CatalogViewTest : public testing::Test {
+  protected:
+    CatalogViewTest();
+    ~CatalogViewTest() override;
+
+    // Writes the served catalog: "star-catcher" (the served cartridge) and "night-garden".
+    void ServeCatalog();
+    // Writes a cached catalog of the one game "cached-game".
+    void CacheCatalog();
+    // Creates the view (1024 × 576, drawn once so its controls have their places).
+    VLTCatalogView& Open();
+    // Runs the event loop until the notice leaves "Looking for new games…".
+    void WaitForCatalog();
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString());
+    // A click (or double click) at a canvas point.
+    void Click(QPointF canvasPoint, bool twice = false);
+    void Draw();
+
+    TemporaryFolder Support;
+    TemporaryFolder Site;
+    std::unique_ptr<NginxServer> Server;
+    RecordedServices* Services = nullptr;
+    RecordedShell Shell;
+    std::unique_ptr<VLTCatalogView> View;
+    QByteArray Cartridge;
+};
+
+} // namespace testing_support

@@ -1,0 +1,133 @@
+// Memory cards: stored per player and game as uploaded, checked before they are kept.
+#include "hub_test.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <zlib.h>
+
+using namespace hub_test;
+
+namespace {
+
+constexpr qsizetype CardSize = 1'048'584;
+
+QByteArray gzip(const QByteArray& data) {
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray card(char fill) {
+    QByteArray bytes(CardSize, fill);
+    bytes.replace(0, 8, "V32-MEMC");
+    return bytes;
+}
+
+QByteArray sha(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+HubServer::Answer put(HubServer& hub, const QString& token, const QByteArray& body, const QByteArray& digest,
+                      const QByteArray& updated = "2026-12-16T11:46:19.250Z",
+                      const QByteArray& game = "star-catcher") {
+    return hub.request("PUT", "/api/veltrano/cards/" + game, body,
+                       bearer(token) + Headers{{"Content-Type", "application/gzip"},
+                                               {"X-Card-Sha", digest},
+                                               {"X-Card-Updated", updated}});
+}
+
+HubServer::Answer get(HubServer& hub, const QString& token, const QByteArray& game = "star-catcher") {
+    return hub.request("GET", "/api/veltrano/cards/" + game, {}, bearer(token));
+}
+
+qint64 peakMemoryKiB(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+TEST(HubCards, ACardComesBackAsUploadedWithItsDigestAndTimeStamp) {
+    HubServer hub;
+    const QString token = accountToken(hub, "ada@example.org");
+    const QByteArray body = gzip(card(7));
+    ASSERT_EQ(put(hub, token, body, sha(card(7))).status, 200);
+
+    const HubServer::Answer answer = get(hub, token);
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, body);
+    EXPECT_EQ(headerOf(answer, "Content-Type"), "application/gzip");
+    EXPECT_TRUE(headerOf(answer, "Content-Encoding").isEmpty());
+    EXPECT_EQ(headerOf(answer, "X-Card-Sha"), sha(card(7)));
+    EXPECT_EQ(headerOf(answer, "X-Card-Updated"), "2026-12-16T11:46:19.250Z");
+
+    // Cards belong to one player and one game, and survive a restart.
+    const QString other = accountToken(hub, "bob@example.org");
+    EXPECT_EQ(get(hub, other).status, 404);
+    EXPECT_EQ(get(hub, token, "av-demo").status, 404);
+    hub.stop();
+    hub.start();
+    EXPECT_EQ(get(hub, token).body, body);
+
+    ASSERT_EQ(hub.request("DELETE", "/api/veltrano/cards/star-catcher", {}, bearer(token)).status, 200);
+    EXPECT_EQ(get(hub, token).status, 404);
+}
+
+TEST(HubCards, UploadsThatAreNotExactlyTheirCardAreRefused) {
+    HubServer hub;
+    const QString token = accountToken(hub, "ada@example.org");
+    const QByteArray good = card(1);
+    QByteArray twoStreams = gzip(good) + gzip(QByteArray(1, 'x'));
+    struct Case {
+        const char* what;
+        QByteArray body, digest, updated;
+    };
+    const Case cases[] = {
+        {"digest of another card", gzip(good), sha(card(2)), "2026-12-16T11:46:19Z"},
+        {"digest in upper case", gzip(good), sha(good).toUpper(), "2026-12-16T11:46:19Z"},
+        {"time stamp with a space", gzip(good), sha(good), "2026-12-16 11:46:19Z"},
+        {"no time stamp", gzip(good), sha(good), ""},
+        {"one byte short", gzip(good.left(CardSize - 1)), sha(good.left(CardSize - 1)), "t"},
+        {"one byte long", gzip(good + 'x'), sha(good + 'x'), "t"},
+        {"not gzip", good.left(4096), sha(good), "t"},
+        {"truncated stream", gzip(good).chopped(8), sha(good), "t"},
+        {"a second stream after the card", twoStreams, sha(good), "t"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(put(hub, token, test.body, test.digest, test.updated).status, 400) << test.what;
+    EXPECT_EQ(get(hub, token).status, 404);
+    EXPECT_EQ(put(hub, "", gzip(good), sha(good)).status, 401);
+    EXPECT_EQ(get(hub, "").status, 401);
+}
+
+TEST(HubCards, AGzipBombIsRefusedWithoutInflatingIt) {
+    HubServer hub;
+    const QString token = accountToken(hub, "ada@example.org");
+    // 512 MiB of zeros in about half a megabyte: within the upload limit, far beyond a card.
+    const QByteArray bomb = gzip(QByteArray(512 * 1024 * 1024, 0));
+    ASSERT_LT(bomb.size(), CardSize);
+    const qint64 before = peakMemoryKiB(hub.pid());
+    EXPECT_EQ(put(hub, token, bomb, sha(card(0))).status, 400);
+    const qint64 after = peakMemoryKiB(hub.pid());
+    ASSERT_GT(before, 0);
+    // The hub's peak grew by a few buffers, nowhere near the bomb's size.
+    EXPECT_LT(after - before, 64 * 1024);
+}
+
+TEST(HubCards, AnUploadLargerThanAnyCompressedCardIsRefusedBeforeItIsRead) {
+    HubServer hub;
+    const QString token = accountToken(hub, "ada@example.org");
+    const QByteArray tooLarge(qsizetype(compressBound(CardSize)) + 65, 'x');
+    EXPECT_EQ(put(hub, token, tooLarge, sha(card(0))).status, 413);
+}

@@ -1,0 +1,131 @@
+// Pad navigation through the real shell in a real window under Xvfb, with a virtual SDL game
+// controller: a press acts at once, a held direction repeats after 0.4 s and then every 0.12 s,
+// select acts once, and the button that ended a game does nothing until every button is let go.
+// Neither VELTRANO_NAV nor VELTRANO_SHOT is set: with either, the window stays inactive and pads
+// do nothing.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app_delegate.h"
+#include "credits_view.h"
+#include "game_controllers.h"
+#include "phone_pad.h"
+#include "temporary_folder.h"
+
+namespace {
+
+class VirtualController {
+  public:
+    VirtualController() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        handle = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
+    }
+    ~VirtualController() {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(handle);
+        for (int index = 0; index < SDL_NumJoysticks(); ++index)
+            if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
+        SDL_JoystickClose(handle);
+    }
+    void set(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(handle, button, down);
+    }
+
+  private:
+    SDL_Joystick* handle = nullptr;
+};
+
+// Runs the event loop until `done` holds or `seconds` pass; whether it held.
+template <typename Condition> bool RunUntil(Condition done, double seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+void RunFor(double seconds) {
+    RunUntil([] { return false; }, seconds);
+}
+
+TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
+    testing_support::TemporaryFolder folder;
+    qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(folder.File("support")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    qputenv("VELTRANO_NO_RELAY", "1");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "shell_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    veltrano::platform::GameControllers controllers;
+    VLTPhonePad::UseControllers(&controllers);
+    VirtualController pad;
+
+    // The home screen is a page that scrolls, so every command leaves a trace.
+    VLTAppDelegate shell(controllers,
+                         {.makeCatalog = [] { return new VLTCreditsView(); }, .resourceFolder = {}});
+    shell.launch();
+    auto page = [&] { return dynamic_cast<VLTCreditsView*>(shell.window()->centralWidget()); };
+    ASSERT_TRUE(RunUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 10));
+    ASSERT_NE(page(), nullptr);
+
+    // Down: one step at once, the next not before 0.4 s, then every 0.12 s.
+    QElapsedTimer held;
+    held.start();
+    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    ASSERT_TRUE(RunUntil([&] { return page()->scroll() > 0; }, 5));
+    EXPECT_EQ(page()->scroll(), 140);
+    ASSERT_TRUE(RunUntil([&] { return page()->scroll() >= 280; }, 5));
+    EXPECT_GE(held.elapsed(), 400);
+    ASSERT_TRUE(RunUntil([&] { return page()->scroll() >= 560; }, 5));
+    EXPECT_GE(held.elapsed(), 400 + 2 * 120);
+    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    RunFor(0.2);
+    const qreal stopped = page()->scroll();
+    RunFor(0.6);
+    EXPECT_EQ(page()->scroll(), stopped);
+
+    // Up, pressed twice: one step each.
+    for (int press = 0; press < 2; ++press) {
+        pad.set(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+        RunFor(0.2);
+        pad.set(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+        RunFor(0.1);
+    }
+    EXPECT_EQ(page()->scroll(), stopped - 280);
+
+    // A selects, once: from a fresh credits page back to the home page, which kept its place.
+    const qreal home = page()->scroll();
+    shell.showCredits();
+    QWidget* credits = shell.window()->centralWidget();
+    pad.set(SDL_CONTROLLER_BUTTON_A, true);
+    ASSERT_TRUE(RunUntil([&] { return shell.window()->centralWidget() != credits; }, 5));
+    RunFor(0.6);
+    pad.set(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(page()->scroll(), home);
+
+    // A game ends while down is held (as the button that ended it would be): nothing moves until
+    // every button was let go.
+    shell.playFile(QString(GAMES_FOLDER) + "/gamepad-tester.v32");
+    ASSERT_TRUE(shell.playing());
+    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    RunFor(0.3);
+    shell.gameEnded();
+    RunFor(1.0);
+    EXPECT_EQ(page()->scroll(), home);
+    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    RunFor(0.2);
+    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    ASSERT_TRUE(RunUntil([&] { return page()->scroll() > home; }, 5));
+    EXPECT_EQ(page()->scroll(), home + 140);
+    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+}
+
+} // namespace

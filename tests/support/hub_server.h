@@ -1,0 +1,77 @@
+// veltrano-hub as a real peer: the built program started on a free loopback port with a fresh
+// data folder and its test switches on, stopped when the object goes. Tests of the application's
+// online services, phones and screens point the application at it through environment().
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "temporary_folder.h"
+
+namespace testing_support {
+
+class HubServer {
+  public:
+    // `siteDir` empty: the demo site the build made. `extraArgs` go to the hub as they stand
+    // (for example {"--token-lifetime", "2"}).
+    explicit HubServer(QString siteDir = {}, QStringList extraArgs = {});
+    ~HubServer();
+    HubServer(const HubServer&) = delete;
+    HubServer& operator=(const HubServer&) = delete;
+
+    QString base() const { return Base; }                               // "http://127.0.0.1:PORT/"
+    QString catalogBase() const { return Base + "veltrano/"; }          // VELTRANO_BASE
+    QString apiBase() const { return Base + "api/veltrano/"; }          // VELTRANO_API
+    QString idp() const { return Base.chopped(1); }                     // VELTRANO_IDP, no final "/"
+    QString relayHost() const { return wsBase() + "relay/host?room="; } // VELTRANO_RELAY
+    QString relayPhone() const { return wsBase() + "relay/phone?room="; }
+    QString dataDir() const;
+    quint16 port() const { return Port; }
+    qint64 pid() const { return Process ? Process->processId() : 0; }
+
+    // Stops the hub (SIGTERM, as an operator would); start() runs it again on the same data
+    // folder, and on the same port when it is still free.
+    void stop();
+    void start();
+    QProcessEnvironment environment() const;
+
+    // Test switches, per route "[METHOD ]/path" (a final "*" matches every path beginning so):
+    // {"delay": ms, "status": n, "body": text or JSON, "headers": {..}, "drop": true,
+    //  "iss": text, "aud": text or array, "noRefreshToken": true, "times": n}.
+    void setFault(const QString& route, const QJsonObject& fault);
+    void clearFaults();
+    // The requests received so far: [{"method", "path", "query", "headers": {lower-case name: value}}].
+    QJsonArray requests() const;
+    void clearRequests();
+
+    // Makes an account (true when the hub made it) and signs in (the token answer, or an empty
+    // object when signing in failed).
+    bool signUp(const QString& email, const QString& password, const QString& name = {});
+    QJsonObject signIn(const QString& email, const QString& password);
+
+    // A blocking HTTP/1.1 request to the hub, for tests that need no client of their own.
+    struct Answer {
+        int status = 0;
+        QByteArray headers;
+        QByteArray body;
+    };
+    Answer request(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
+                   const QList<QPair<QByteArray, QByteArray>>& headers = {}) const;
+
+  private:
+    QString wsBase() const { return "ws://" + Base.mid(7); }
+
+    QString Site;
+    QStringList Extra;
+    TemporaryFolder Data;
+    std::unique_ptr<QProcess> Process;
+    QString Base;
+    quint16 Port = 0;
+};
+
+} // namespace testing_support
