@@ -49,8 +49,10 @@ class Veltrano : public ::testing::Test {
     // Runs the program (under its own Xvfb, with its own support and settings folders) until it
     // quits; its exit status. `environment` holds extra NAME=value words.
     int Launch(const std::string& environment, const std::string& arguments = "") {
-        // Qt, fontconfig and Mesa keep memory until exit; leak checks belong to the unit tests.
-        const std::string command = "env ASAN_OPTIONS=detect_leaks=0 VELTRANO_SUPPORT='" +
+        // Qt, fontconfig and Mesa keep memory until exit; leak checks belong to the unit tests. The
+        // web page sheet's engine refuses to start as root (as tests run here) with its sandbox on,
+        // and frees some of its own objects through the wrong type, which AddressSanitizer reports.
+        const std::string command = "env ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 QTWEBENGINE_DISABLE_SANDBOX=1 VELTRANO_SUPPORT='" +
                                     Folder.File("support") + "' XDG_CONFIG_HOME='" + Folder.File("config") +
                                     "' SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb " + environment +
                                     " timeout 60 xvfb-run -a -s '-screen 0 1600x1000x24' " +

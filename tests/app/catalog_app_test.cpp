@@ -97,7 +97,8 @@ TEST_F(Catalog, SignedInPlayerRatesAndReports) {
 
 TEST_F(Catalog, DeleteAndClearCardTakeTwoPresses) {
     // The gamepad tester installed as the catalog gives it, with a memory card that holds data.
-    const std::string rom = ReadFile(std::string(DEMO_SITE) + "/games/gamepad-tester.v32");
+    const std::string rom = ReadFile(std::string(DEMO_SITE) + "/games/gamepad-tester/gamepad-tester.v32");
+    ASSERT_FALSE(rom.empty()) << "the demo site has no gamepad tester";
     std::filesystem::create_directories(Support("roms"));
     std::filesystem::create_directories(Support("saves"));
     WriteFile(Support("roms/gamepad-tester.v32"), rom);
