@@ -21,6 +21,7 @@ V32Console::V32Console() {
     CPU.MemoryBus = &MemoryBus;
     CPU.ControlBus = &ControlBus;
     RAM.Connect(Constants::RAMSize);
+    CPU.RAMWords = RAM.Words();
 }
 
 V32Console::~V32Console() {

@@ -67,6 +67,9 @@ class V32CPU {
 
     V32MemoryBus* MemoryBus = nullptr;
     V32ControlBus* ControlBus = nullptr;
+    // The RAM's words, which never move once the console is built. Most memory instructions
+    // touch RAM, and reaching it through the bus's slot table costs a chain of dependent loads.
+    V32Word* RAMWords = nullptr;
 
     void Reset();
     void ChangeFrame() { Waiting = 0; }
@@ -74,6 +77,21 @@ class V32CPU {
     // console forgets the fetch window before each frame's instructions run.
     void ForgetCodeWindow() { CodeSize = 0; }
     void RunNextCycle();
+    // Memory accesses of the instructions: RAM directly, anything else (and every hardware
+    // error) through the bus. Bits 30-31 are ignored as the bus ignores them.
+    V32Word ReadMemory(int32_t address) {
+        const uint32_t local = static_cast<uint32_t>(address) & 0x3FFFFFFFu;
+        if (local < static_cast<uint32_t>(Constants::RAMSize)) [[likely]]
+            return RAMWords[local];
+        return MemoryBus->Read(address);
+    }
+    void WriteMemory(int32_t address, V32Word value) {
+        const uint32_t local = static_cast<uint32_t>(address) & 0x3FFFFFFFu;
+        if (local < static_cast<uint32_t>(Constants::RAMSize)) [[likely]]
+            RAMWords[local] = value;
+        else
+            MemoryBus->WriteAddress(address, value);
+    }
     [[noreturn]] void RaiseHardwareError(CPUErrorCodes code);
 
     V32Word& X(CPUInstruction i) { return Registers[i.X()]; }
@@ -101,6 +119,26 @@ class V32CPU {
 };
 
 inline void V32CPU::RunNextCycle() {
+    // When the instruction and the word after it both lie in the fetch window, the pointer is
+    // read and written once: each trip through memory costs a store-to-load forwarding delay
+    // on the path every instruction waits for. At the window's edge each word goes through
+    // Fetch, so a failing fetch still finds the pointer and the registers as it expects.
+    const uint32_t address = static_cast<uint32_t>(InstructionPointer);
+    const uint32_t offset = address - CodeStart;
+    if (uint64_t{offset} + 1 < CodeSize) [[likely]] {
+        // The pointer is stored before the word is read and again only on a branch: computing
+        // it from the word would make the next instruction's fetch wait for this one's load.
+        InstructionPointer = static_cast<int32_t>(address + 1);
+        const V32Word word = CodeWords[offset];
+        Instruction = word;
+        const CPUInstruction instruction{word.AsBinary};
+        if (instruction.HasImmediate()) {
+            ImmediateValue = CodeWords[offset + 1];
+            InstructionPointer = static_cast<int32_t>(address + 2);
+        }
+        DispatchTable[instruction.DispatchIndex()](*this, instruction);
+        return;
+    }
     const V32Word word = Fetch();
     Instruction = word;
     const CPUInstruction instruction{word.AsBinary};

@@ -14,16 +14,6 @@ int32_t TargetOf(V32CPU& cpu, CPUInstruction i) {
     return i.HasImmediate() ? cpu.ImmediateValue.AsInteger() : cpu.X(i).AsInteger();
 }
 
-V32Word ReadMemory(V32CPU& cpu, int32_t address) {
-    V32Word value;
-    cpu.MemoryBus->ReadAddress(address, value);
-    return value;
-}
-
-void WriteMemory(V32CPU& cpu, int32_t address, V32Word value) {
-    cpu.MemoryBus->WriteAddress(address, value);
-}
-
 // Moves the stack pointer down (before the overflow check) and returns the new top address;
 // the caller reads what it pushes only afterwards, so PUSH R15 pushes the moved pointer.
 int32_t ReserveStackSlot(V32CPU& cpu) {
@@ -68,12 +58,12 @@ void ProcessJMP(V32CPU& cpu, CPUInstruction i) {
 
 void ProcessCALL(V32CPU& cpu, CPUInstruction i) {
     const int32_t slot = ReserveStackSlot(cpu);
-    WriteMemory(cpu, slot, V32Word::FromInteger(cpu.InstructionPointer));
+    cpu.WriteMemory(slot, V32Word::FromInteger(cpu.InstructionPointer));
     cpu.InstructionPointer = TargetOf(cpu, i);
 }
 
 void ProcessRET(V32CPU& cpu, CPUInstruction) {
-    cpu.InstructionPointer = ReadMemory(cpu, cpu.Registers[15].AsInteger()).AsInteger();
+    cpu.InstructionPointer = cpu.ReadMemory(cpu.Registers[15].AsInteger()).AsInteger();
     Unwind(cpu);
 }
 
@@ -95,11 +85,11 @@ void ProcessLEA(V32CPU& cpu, CPUInstruction i) {
 
 void ProcessPUSH(V32CPU& cpu, CPUInstruction i) {
     const int32_t slot = ReserveStackSlot(cpu);
-    WriteMemory(cpu, slot, cpu.X(i));
+    cpu.WriteMemory(slot, cpu.X(i));
 }
 
 void ProcessPOP(V32CPU& cpu, CPUInstruction i) {
-    cpu.X(i) = ReadMemory(cpu, cpu.Registers[15].AsInteger());
+    cpu.X(i) = cpu.ReadMemory(cpu.Registers[15].AsInteger());
     Unwind(cpu);
 }
 
@@ -114,21 +104,21 @@ void ProcessOUT(V32CPU& cpu, CPUInstruction i) {
 }
 
 void ProcessMOVS(V32CPU& cpu, CPUInstruction) {
-    WriteMemory(cpu, cpu.Registers[13].AsInteger(), ReadMemory(cpu, cpu.Registers[12].AsInteger()));
+    cpu.WriteMemory(cpu.Registers[13].AsInteger(), cpu.ReadMemory(cpu.Registers[12].AsInteger()));
     Advance(cpu.Registers[12]);
     Advance(cpu.Registers[13]);
     CountStep(cpu);
 }
 
 void ProcessSETS(V32CPU& cpu, CPUInstruction) {
-    WriteMemory(cpu, cpu.Registers[13].AsInteger(), cpu.Registers[12]);
+    cpu.WriteMemory(cpu.Registers[13].AsInteger(), cpu.Registers[12]);
     Advance(cpu.Registers[13]);
     CountStep(cpu);
 }
 
 void ProcessCMPS(V32CPU& cpu, CPUInstruction i) {
-    cpu.X(i) = ReadMemory(cpu, cpu.Registers[13].AsInteger());
-    const V32Word source = ReadMemory(cpu, cpu.Registers[12].AsInteger());
+    cpu.X(i) = cpu.ReadMemory(cpu.Registers[13].AsInteger());
+    const V32Word source = cpu.ReadMemory(cpu.Registers[12].AsInteger());
     cpu.X(i) = V32Word::FromBinary(cpu.X(i).AsBinary - source.AsBinary);
     if (cpu.X(i).AsBinary != 0) return;
     Advance(cpu.Registers[12]);
@@ -145,27 +135,27 @@ void ProcessMOVRegFromReg(V32CPU& cpu, CPUInstruction i) {
 }
 
 void ProcessMOVRegFromImmAdd(V32CPU& cpu, CPUInstruction i) {
-    cpu.X(i) = ReadMemory(cpu, cpu.ImmediateValue.AsInteger());
+    cpu.X(i) = cpu.ReadMemory(cpu.ImmediateValue.AsInteger());
 }
 
 void ProcessMOVRegFromRegAdd(V32CPU& cpu, CPUInstruction i) {
-    cpu.X(i) = ReadMemory(cpu, cpu.Y(i).AsInteger());
+    cpu.X(i) = cpu.ReadMemory(cpu.Y(i).AsInteger());
 }
 
 void ProcessMOVRegFromAddOff(V32CPU& cpu, CPUInstruction i) {
-    cpu.X(i) = ReadMemory(cpu, Wrapped(int64_t(cpu.Y(i).AsInteger()) + cpu.ImmediateValue.AsInteger()));
+    cpu.X(i) = cpu.ReadMemory(Wrapped(int64_t(cpu.Y(i).AsInteger()) + cpu.ImmediateValue.AsInteger()));
 }
 
 void ProcessMOVImmAddFromReg(V32CPU& cpu, CPUInstruction i) {
-    WriteMemory(cpu, cpu.ImmediateValue.AsInteger(), cpu.Y(i));
+    cpu.WriteMemory(cpu.ImmediateValue.AsInteger(), cpu.Y(i));
 }
 
 void ProcessMOVRegAddFromReg(V32CPU& cpu, CPUInstruction i) {
-    WriteMemory(cpu, cpu.X(i).AsInteger(), cpu.Y(i));
+    cpu.WriteMemory(cpu.X(i).AsInteger(), cpu.Y(i));
 }
 
 void ProcessMOVAddOffFromReg(V32CPU& cpu, CPUInstruction i) {
-    WriteMemory(cpu, Wrapped(int64_t(cpu.X(i).AsInteger()) + cpu.ImmediateValue.AsInteger()), cpu.Y(i));
+    cpu.WriteMemory(Wrapped(int64_t(cpu.X(i).AsInteger()) + cpu.ImmediateValue.AsInteger()), cpu.Y(i));
 }
 
 } // namespace V32::Processors
