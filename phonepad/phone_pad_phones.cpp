@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTimer>
+#include <cstdlib>
 
 #include "computer_name.h"
 #include "local_address.h"
@@ -68,6 +69,11 @@ bool VLTPhonePad::Start() {
     if (server.Started()) return true;
     const std::string key = PairingKey();
     if (!server.Start({Page(), key, AnnouncedName(veltrano::platform::ComputerName())})) return false;
+    // The registry's objects are never freed, but the pad thread must end before the program's
+    // statics (Qt's among them) are destroyed: it still reads them. Handlers registered now run
+    // before the statics that existed when they were registered.
+    static const bool stopsAtExit = std::atexit([] { RegistryServer().Stop(); }) == 0;
+    (void)stopsAtExit;
     Settings().setValue("phonePadOn", true);
     Relay().Start({RelayLink::Prefix(), key, server.Port(), qEnvironmentVariableIsSet("VELTRANO_RELAY_LOG")});
     return true;
