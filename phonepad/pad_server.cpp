@@ -36,10 +36,6 @@ PadServer::PadServer(PadSessions& sessions, std::function<double()> clock)
 }
 
 PadServer::~PadServer() {
-    Stop();
-}
-
-void PadServer::Stop() {
     if (!Started()) return;
     OnQueue(Context.get(), [this] {
         while (!Clients.empty())
@@ -51,7 +47,6 @@ void PadServer::Stop() {
         Context.get(), [this] { Thread.quit(); }, Qt::QueuedConnection);
     Thread.wait();
     close(ListenFd);
-    ListenFd = -1;
 }
 
 bool PadServer::Start(PadServerSetup setup) {

@@ -39,8 +39,6 @@ class PadServer {
     // (a later call tries again). Once started, later calls return true at once.
     bool Start(PadServerSetup setup);
     bool Started() const { return ListenFd >= 0; }
-    // Drops every phone, ends the pad thread and closes the listening socket.
-    void Stop();
     int Port() const { return BoundPort; }
     const std::string& Key() const { return Setup.Key; }
 

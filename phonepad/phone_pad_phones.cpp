@@ -2,6 +2,7 @@
 // the answers the player, the shell and the pairing sheet read from the slot table.
 #include <QFile>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <cstdlib>
 
@@ -72,7 +73,11 @@ bool VLTPhonePad::Start() {
     // The registry's objects are never freed, but the pad thread must end before the program's
     // statics (Qt's among them) are destroyed: it still reads them. Handlers registered now run
     // before the statics that existed when they were registered.
-    static const bool stopsAtExit = std::atexit([] { RegistryServer().Stop(); }) == 0;
+    static const bool stopsAtExit = std::atexit([] {
+        QThread* padThread = RegistryServer().Queue()->thread();
+        padThread->quit();
+        padThread->wait();
+    }) == 0;
     (void)stopsAtExit;
     Settings().setValue("phonePadOn", true);
     Relay().Start({RelayLink::Prefix(), key, server.Port(), qEnvironmentVariableIsSet("VELTRANO_RELAY_LOG")});
