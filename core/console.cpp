@@ -73,16 +73,8 @@ void V32Console::RunNextFrame(bool soundOnly) {
     SPU.ChangeFrame();
     GamepadController.ChangeFrame();
 
-    CPU.ForgetCodeWindow();
     try {
-        // The timer's cycle counter advances before each instruction. Nothing else changes it
-        // during a frame, so it is counted here and only stored: reading it back from memory
-        // every cycle would put a store-to-load round trip on each cycle's path.
-        for (int32_t cycle = 1; cycle <= Constants::CyclesPerFrame; ++cycle) {
-            if ((CPU.Waiting | CPU.Halted) != 0) break;
-            Timer.CycleCounter = cycle;
-            CPU.RunNextCycle();
-        }
+        CPU.RunFrame(Timer.CycleCounter);
     } catch (const CPUException&) {
         // The CPU already points at the BIOS error entry; it continues there next frame.
     }

@@ -42,17 +42,12 @@ struct CPUInstruction {
     constexpr uint32_t Y() const { return (Word >> InstructionFields::RegisterYShift) & 15; }
     constexpr uint32_t AddressingMode() const { return (Word >> InstructionFields::AddressingModeShift) & 7; }
     constexpr int32_t Port() const { return static_cast<int32_t>(Word & InstructionFields::PortMask); }
-    // Opcode times 8 plus the addressing mode.
-    constexpr uint32_t DispatchIndex() const { return (Opcode() << 3) | AddressingMode(); }
 };
 
 class V32CPU;
 using InstructionProcessor = void (*)(V32CPU& cpu, CPUInstruction instruction);
 extern const std::array<InstructionProcessor, NumberOfOpcodes> InstructionProcessorTable;
 extern const std::array<InstructionProcessor, 8> MOVProcessorTable;
-// Both tables folded into one, indexed by opcode and addressing-mode bits together, so that
-// every instruction, MOV included, dispatches with one lookup and no branch.
-extern const std::array<InstructionProcessor, NumberOfOpcodes * 8> DispatchTable;
 
 class V32CPU {
   public:
@@ -73,10 +68,12 @@ class V32CPU {
 
     void Reset();
     void ChangeFrame() { Waiting = 0; }
-    // Program storage can be replaced between frames (a cartridge or BIOS reload), so the
-    // console forgets the fetch window before each frame's instructions run.
-    void ForgetCodeWindow() { CodeSize = 0; }
-    void RunNextCycle();
+    // Runs the frame's instructions until its cycles are used up or the CPU halts or waits,
+    // storing the number of the cycle being run in cycleCounter. Program storage can be
+    // replaced between frames (a cartridge or BIOS reload), so the fetch window starts empty.
+    void RunFrame(int32_t& cycleCounter);
+    // Called by the instructions that stop the CPU: no further cycle of this frame runs.
+    void EndFrame() { LastCycle = 0; }
     // Memory accesses of the instructions: RAM directly, anything else (and every hardware
     // error) through the bus. Bits 30-31 are ignored as the bus ignores them.
     V32Word ReadMemory(int32_t address) {
@@ -116,34 +113,9 @@ class V32CPU {
     const V32Word* CodeWords = nullptr;
     uint32_t CodeStart = 0;
     uint32_t CodeSize = 0;
+    // The last cycle the running frame may use. One comparison against it per cycle also
+    // notices a halt or a wait, which set it to zero.
+    int32_t LastCycle = 0;
 };
-
-inline void V32CPU::RunNextCycle() {
-    // When the instruction and the word after it both lie in the fetch window, the pointer is
-    // read and written once: each trip through memory costs a store-to-load forwarding delay
-    // on the path every instruction waits for. At the window's edge each word goes through
-    // Fetch, so a failing fetch still finds the pointer and the registers as it expects.
-    const uint32_t address = static_cast<uint32_t>(InstructionPointer);
-    const uint32_t offset = address - CodeStart;
-    if (uint64_t{offset} + 1 < CodeSize) [[likely]] {
-        // The pointer is stored before the word is read and again only on a branch: computing
-        // it from the word would make the next instruction's fetch wait for this one's load.
-        InstructionPointer = static_cast<int32_t>(address + 1);
-        const V32Word word = CodeWords[offset];
-        Instruction = word;
-        const CPUInstruction instruction{word.AsBinary};
-        if (instruction.HasImmediate()) {
-            ImmediateValue = CodeWords[offset + 1];
-            InstructionPointer = static_cast<int32_t>(address + 2);
-        }
-        DispatchTable[instruction.DispatchIndex()](*this, instruction);
-        return;
-    }
-    const V32Word word = Fetch();
-    Instruction = word;
-    const CPUInstruction instruction{word.AsBinary};
-    if (instruction.HasImmediate()) ImmediateValue = Fetch();
-    DispatchTable[instruction.DispatchIndex()](*this, instruction);
-}
 
 } // namespace V32

@@ -55,19 +55,4 @@ constinit const std::array<InstructionProcessor, NumberOfOpcodes> InstructionPro
     BuildTable<NumberOfOpcodes>(Routines);
 constinit const std::array<InstructionProcessor, 8> MOVProcessorTable = BuildTable<8>(MoveRoutines);
 
-namespace {
-// MOV takes its routine from the addressing mode; every other opcode ignores those bits.
-consteval std::array<InstructionProcessor, NumberOfOpcodes * 8> FoldTables() {
-    const auto instructions = BuildTable<NumberOfOpcodes>(Routines);
-    const auto moves = BuildTable<8>(MoveRoutines);
-    std::array<InstructionProcessor, NumberOfOpcodes * 8> table{};
-    for (size_t opcode = 0; opcode < NumberOfOpcodes; ++opcode)
-        for (size_t mode = 0; mode < 8; ++mode)
-            table[opcode * 8 + mode] = opcode == size_t(MOV) ? moves[mode] : instructions[opcode];
-    return table;
-}
-} // namespace
-
-constinit const std::array<InstructionProcessor, NumberOfOpcodes * 8> DispatchTable = FoldTables();
-
 } // namespace V32

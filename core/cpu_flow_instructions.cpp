@@ -45,11 +45,13 @@ void Advance(V32Word& pointer) {
 
 void ProcessHLT(V32CPU& cpu, CPUInstruction) {
     cpu.Halted = 1;
+    cpu.EndFrame();
     Log("CPU halted");
 }
 
 void ProcessWAIT(V32CPU& cpu, CPUInstruction) {
     cpu.Waiting = 1;
+    cpu.EndFrame();
 }
 
 void ProcessJMP(V32CPU& cpu, CPUInstruction i) {
@@ -76,7 +78,9 @@ void ProcessJF(V32CPU& cpu, CPUInstruction i) {
 }
 
 // Never reached: MOV dispatches by addressing mode before the opcode table is consulted.
-void ProcessMOV(V32CPU&, CPUInstruction) {}
+void ProcessMOV(V32CPU& cpu, CPUInstruction i) {
+    MOVProcessorTable[i.AddressingMode()](cpu, i);
+}
 
 void ProcessLEA(V32CPU& cpu, CPUInstruction i) {
     const int64_t offset = i.HasImmediate() ? cpu.ImmediateValue.AsInteger() : 0;
