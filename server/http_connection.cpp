@@ -5,12 +5,25 @@
 #include <QFile>
 #include <QTcpSocket>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace hub {
 
 namespace {
 
 // The largest refused body that is still read (and thrown away) so the refusal arrives.
 constexpr qint64 DiscardLimit = 16 * 1024 * 1024;
+
+// A client that writes a body in pieces (Qt's network access writes 16 KiB at a time) holds the
+// last short piece back until the earlier ones are acknowledged (Nagle's algorithm), and the
+// kernel delays that acknowledgement by up to 40 ms. While a body is incomplete, what has
+// arrived is acknowledged at once.
+void AcknowledgeNow(qintptr descriptor) {
+    const int on = 1;
+    ::setsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
 
 } // namespace
 
@@ -20,6 +33,9 @@ HttpConnection::HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObj
     // Qt would otherwise read everything the client sends into memory; this lets the kernel's
     // flow control hold a client back while a request is being answered.
     Socket->setReadBufferSize(HeadLimit * 4);
+    // Answers go out as soon as they are written. With Nagle's algorithm on, a short answer
+    // written after its head waited for the client's delayed acknowledgement: 40 ms.
+    Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Idle.setSingleShot(true);
     Idle.setInterval(IdleMilliseconds);
     connect(&Idle, &QTimer::timeout, this, [this] {
@@ -105,6 +121,7 @@ void HttpConnection::readBody() {
         const QByteArray part = Socket->read(BodyRemaining);
         Request.body += part;
         BodyRemaining -= part.size();
+        if (BodyRemaining > 0) AcknowledgeNow(Socket->socketDescriptor());
     }
     if (BodyRemaining == 0) dispatch();
 }
