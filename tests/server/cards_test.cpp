@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <zlib.h>
 
 using namespace hub_test;
@@ -11,18 +12,14 @@ namespace {
 
 constexpr qsizetype CardSize = 1'048'584;
 
+// Bodies are compressed by the gzip tool, as a client's own library would compress them.
 QByteArray gzip(const QByteArray& data) {
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
+    QProcess tool;
+    tool.start("gzip", {"-6", "-c", "-n"});
+    tool.write(data);
+    tool.closeWriteChannel();
+    tool.waitForFinished();
+    return tool.readAllStandardOutput();
 }
 
 QByteArray card(char fill) {
