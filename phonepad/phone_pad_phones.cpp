@@ -1,5 +1,6 @@
 // The registry's phone side: starting the pad server and the relay link, the pairing key and
 // the answers the player, the shell and the pairing sheet read from the slot table.
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QThread>
@@ -32,6 +33,12 @@ QSettings Settings() {
 RelayLink& Relay() {
     static RelayLink* relay = new RelayLink(RegistryServer().Queue(), Now);
     return *relay;
+}
+
+void StopPadThread() {
+    QThread* padThread = RegistryServer().Queue()->thread();
+    padThread->quit();
+    padThread->wait();
 }
 
 std::string Page() {
@@ -70,14 +77,14 @@ bool VLTPhonePad::Start() {
     if (server.Started()) return true;
     const std::string key = PairingKey();
     if (!server.Start({Page(), key, AnnouncedName(veltrano::platform::ComputerName())})) return false;
-    // The registry's objects are never freed, but the pad thread must end before the program's
-    // statics (Qt's among them) are destroyed: it still reads them. Handlers registered now run
-    // before the statics that existed when they were registered.
-    static const bool stopsAtExit = std::atexit([] {
-        QThread* padThread = RegistryServer().Queue()->thread();
-        padThread->quit();
-        padThread->wait();
-    }) == 0;
+    // The registry's objects are never freed, but the pad thread must end while Qt is still
+    // whole: it may be connecting the relay, which loads Qt's network plugins, as the program
+    // ends. The application object's destructor is the first point of the end; the exit
+    // handler covers a program whose application object is never destroyed.
+    static const bool stopsAtExit = [] {
+        qAddPostRoutine(StopPadThread);
+        return std::atexit(StopPadThread) == 0;
+    }();
     (void)stopsAtExit;
     Settings().setValue("phonePadOn", true);
     Relay().Start({RelayLink::Prefix(), key, server.Port(), qEnvironmentVariableIsSet("VELTRANO_RELAY_LOG")});
