@@ -12,6 +12,16 @@ namespace {
     else
         InstructionProcessorTable[instruction.Opcode()](cpu, instruction);
 }
+
+constexpr uint64_t Bit(Opcode opcode) {
+    return uint64_t{1} << static_cast<unsigned>(opcode);
+}
+// The opcodes whose routines may move the instruction pointer: jumps, calls and returns, and
+// the string instructions, which step it back to repeat. (A hardware error moves it too, but
+// leaves the loop by an exception.)
+constexpr uint64_t PointerMovers = Bit(Opcode::JMP) | Bit(Opcode::CALL) | Bit(Opcode::RET) | Bit(Opcode::JT) |
+                                   Bit(Opcode::JF) | Bit(Opcode::MOVS) | Bit(Opcode::SETS) | Bit(Opcode::CMPS);
+static_assert(NumberOfOpcodes <= 64, "one bit per opcode");
 } // namespace
 
 void V32CPU::Reset() {
@@ -30,39 +40,44 @@ void V32CPU::RunFrame(int32_t& cycleCounter) {
     const V32Word* words = nullptr;
     // Offsets below fastEnd have their following word in the window too.
     uint32_t start = 0, fastEnd = 0;
+    // The pointer too is kept in a register. It is stored before each routine runs, for the
+    // routines that read it, and read back only after those that may move it: a store and a
+    // load of the same word on every instruction's path would cost a forwarding delay each.
+    uint32_t address = static_cast<uint32_t>(InstructionPointer);
     LastCycle = (Waiting | Halted) != 0 ? 0 : Constants::CyclesPerFrame;
     for (int32_t cycle = 1; cycle <= LastCycle; ++cycle) {
         // The timer's port reads the counter mid-frame, so it is stored before each instruction.
         cycleCounter = cycle;
-        // When the instruction and the word after it both lie in the fetch window, the pointer
-        // is read and written once: each trip through memory costs a store-to-load forwarding
-        // delay on the path every instruction waits for. At the window's edge each word goes
-        // through Fetch, so a failing fetch still finds the pointer and the registers as it
-        // expects.
-        const uint32_t address = static_cast<uint32_t>(InstructionPointer);
         const uint32_t offset = address - start;
+        CPUInstruction instruction;
         if (offset < fastEnd) [[likely]] {
-            // The pointer is stored before the word is read and again only on a branch:
-            // computing it from the word would make the next fetch wait for this one's load.
-            InstructionPointer = static_cast<int32_t>(address + 1);
+            // The instruction and the word after it both lie in the window. The pointer moves
+            // on by a branch on the immediate flag, not by adding the flag: the next fetch
+            // would otherwise wait for this word's load.
             const V32Word word = words[offset];
             Instruction = word;
-            const CPUInstruction instruction{word.AsBinary};
+            instruction = CPUInstruction{word.AsBinary};
             if (instruction.HasImmediate()) {
                 ImmediateValue = words[offset + 1];
-                InstructionPointer = static_cast<int32_t>(address + 2);
+                address += 2;
+            } else {
+                address += 1;
             }
-            Dispatch(*this, instruction);
-            continue;
+            InstructionPointer = static_cast<int32_t>(address);
+        } else {
+            // At the window's edge each word goes through Fetch, so a failing fetch finds the
+            // pointer and the registers as it expects.
+            const V32Word word = Fetch();
+            Instruction = word;
+            instruction = CPUInstruction{word.AsBinary};
+            if (instruction.HasImmediate()) ImmediateValue = Fetch();
+            address = static_cast<uint32_t>(InstructionPointer);
+            words = CodeWords;
+            start = CodeStart;
+            fastEnd = CodeSize > 0 ? CodeSize - 1 : 0;
         }
-        const V32Word word = Fetch();
-        Instruction = word;
-        const CPUInstruction instruction{word.AsBinary};
-        if (instruction.HasImmediate()) ImmediateValue = Fetch();
-        words = CodeWords;
-        start = CodeStart;
-        fastEnd = CodeSize > 0 ? CodeSize - 1 : 0;
         Dispatch(*this, instruction);
+        if ((PointerMovers >> instruction.Opcode()) & 1) address = static_cast<uint32_t>(InstructionPointer);
     }
 }
 
