@@ -138,6 +138,10 @@ const Result Moves[] = {
     {"CALL_register", "MOV R1, function\nCALL R1\nJMP done\nfunction:\nMOV R0, 48\nRET\ndone:", I(48)},
     {"JT_taken", "MOV R0, 1\nMOV R1, 1\nJT R1, skip\nMOV R0, 2\nskip:", I(1)},
     {"JF_not_taken", "MOV R0, 1\nMOV R1, 1\nJF R1, skip\nMOV R0, 2\nskip:", I(2)},
+    // Jumps and returns followed by more code: the next instruction comes from the new place.
+    {"JF_taken_mid_program", "MOV R0, 1\nMOV R1, 0\nJF R1, skip\nMOV R0, 2\nskip:\nIADD R0, 10", I(11)},
+    {"RET_mid_program", "CALL function\nJMP done\nfunction:\nMOV R0, 47\nRET\nMOV R0, 99\ndone:\nIADD R0, 1",
+     I(48)},
     {"JT_register_target", "MOV R0, 1\nMOV R1, 1\nMOV R2, skip\nJT R1, R2\nMOV R0, 2\nskip:", I(1)},
     {"JMP_register", "MOV R0, 1\nMOV R1, skip\nJMP R1\nMOV R0, 2\nskip:", I(1)},
     {"IN_random_after_reset", "IN R0, RNG_CurrentValue\nIN R0, RNG_CurrentValue", I(48271)},
@@ -180,7 +184,7 @@ TEST(StringInstructions, MovsCopiesOneWordPerCycle) {
 }
 
 TEST(StringInstructions, SetsFillsAndStopsAtZero) {
-    ProgramRunner runner("MOV CR, 1\nMOV SR, 7\nMOV DR, 0x300\nSETS\nMOV CR, 4\nMOV DR, 0x310\nSETS");
+    ProgramRunner runner("MOV CR, 1\nMOV SR, 7\nMOV DR, 0x300\nSETS\nMOV CR, 4\nMOV DR, 0x310\nSETS\nMOV R9, 1");
     runner.RunFrames(1);
     EXPECT_EQ(runner.RAM(0x300).AsInteger(), 7);
     EXPECT_EQ(runner.RAM(0x301).AsInteger(), 0);
@@ -193,7 +197,7 @@ TEST(StringInstructions, SetsFillsAndStopsAtZero) {
 
 TEST(StringInstructions, CmpsStopsAtTheFirstDifference) {
     ProgramRunner runner("MOV R1, 5\nMOV [0x100], R1\nMOV [0x200], R1\nMOV R1, 9\nMOV [0x101], R1\n"
-                         "MOV R1, 2\nMOV [0x201], R1\nMOV CR, 10\nMOV SR, 0x100\nMOV DR, 0x200\nCMPS R0");
+                         "MOV R1, 2\nMOV [0x201], R1\nMOV CR, 10\nMOV SR, 0x100\nMOV DR, 0x200\nCMPS R0\nMOV R9, 1");
     runner.RunFrames(1);
     EXPECT_EQ(runner.Integer(0), 2 - 9); // [R13] - [R12] at the first difference
     EXPECT_EQ(runner.Integer(11), 9);
