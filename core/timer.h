@@ -15,13 +15,13 @@ class V32Timer final : public V32ControlInterface {
 
     void Reset();
     void ChangeFrame();
-    void RunNextCycle() { ++CycleCounter; }
 
     // (year << 16) | day of the year, 0 being the first of January.
     uint32_t CurrentDate = 0;
     // Seconds since midnight.
     int32_t CurrentTime = 0;
     int32_t FrameCounter = 0;
+    // Written by the CPU's frame loop before each instruction.
     int32_t CycleCounter = 0;
 };
 
