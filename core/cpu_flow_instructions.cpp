@@ -77,10 +77,9 @@ void ProcessJF(V32CPU& cpu, CPUInstruction i) {
     if (cpu.X(i).AsInteger() == 0) cpu.InstructionPointer = cpu.Op2(i).AsInteger();
 }
 
-// Never reached: MOV dispatches by addressing mode before the opcode table is consulted.
-void ProcessMOV(V32CPU& cpu, CPUInstruction i) {
-    MOVProcessorTable[i.AddressingMode()](cpu, i);
-}
+// Never reached: the frame loop sends MOV to its addressing mode's routine before it consults
+// the opcode table; this entry keeps the table complete.
+void ProcessMOV(V32CPU&, CPUInstruction) {}
 
 void ProcessLEA(V32CPU& cpu, CPUInstruction i) {
     const int64_t offset = i.HasImmediate() ? cpu.ImmediateValue.AsInteger() : 0;

@@ -17,13 +17,7 @@ class V32MemoryBus {
     void Connect(V32CPU* cpu, V32MemoryInterface* const (&devices)[NumberOfSlots],
                  const V32WordStorage* const (&storages)[NumberOfSlots], V32RAM* ram);
 
-    // Either succeeds or raises a hardware error on the CPU (which throws).
-    bool ReadAddress(int32_t address, V32Word& result) {
-        result = Read(address);
-        return true;
-    }
-
-    // The same read returning the word, which keeps it in a register on the CPU's hot path.
+    // The word at an address, or a hardware error raised on the CPU (which throws).
     V32Word Read(int32_t address) {
         const int slot = SlotOf(address);
         const int32_t local = LocalOf(address);

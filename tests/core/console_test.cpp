@@ -98,15 +98,14 @@ TEST(BusMap, MirrorsAndSlots) {
     console.SetPower(true);
     console.RAM.Words()[5] = V32::V32Word::FromInteger(55);
 
-    V32::V32Word word;
-    console.MemoryBus.ReadAddress(0x40000005, word);
-    EXPECT_EQ(word.AsInteger(), 55);
-    console.MemoryBus.ReadAddress(int32_t(0xE0000000), word);
-    EXPECT_EQ(word.AsBinary, console.CartridgeController.Words()[0].AsBinary);
+    EXPECT_EQ(console.MemoryBus.Read(0x40000005).AsInteger(), 55);
+    EXPECT_EQ(console.MemoryBus.Read(int32_t(0xE0000000)).AsBinary,
+              console.CartridgeController.Words()[0].AsBinary);
     console.MemoryBus.WriteAddress(int32_t(0xC0000006), V32::V32Word::FromInteger(66));
     EXPECT_EQ(console.RAM.Words()[6].AsInteger(), 66);
 
     // Port bits 11-13 are ignored: 0x800 is the timer's date port again.
+    V32::V32Word word;
     console.ControlBus.ReadPort(0x800, word);
     EXPECT_EQ(word.AsBinary, console.Timer.CurrentDate);
     console.ControlBus.ReadPort(0x501, word);

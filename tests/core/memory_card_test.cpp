@@ -84,8 +84,7 @@ TEST_F(MemoryCard, LoadRefusesWrongSizesAndSignatures) {
 TEST_F(MemoryCard, WritesMarkTheCardAndReadsDoNot) {
     Console.CreateMemoryCard(CardPath);
     Console.LoadMemoryCard(CardPath);
-    V32::V32Word value;
-    Console.MemoryBus.ReadAddress(V32::Constants::MemoryCardStart + 5, value);
+    Console.MemoryBus.Read(V32::Constants::MemoryCardStart + 5);
     EXPECT_FALSE(Console.WasMemoryCardModified());
 
     WriteCardWord(5, 0xCAFEF00D);
@@ -110,9 +109,7 @@ TEST_F(MemoryCard, UnloadSavesAModifiedCardAndKeepsItsName) {
     EXPECT_EQ(WordInFile(ReadFile(CardPath), 262143), 42u);
 
     Console.LoadMemoryCard(CardPath);
-    V32::V32Word value;
-    Console.MemoryBus.ReadAddress(V32::Constants::MemoryCardStart + 262143, value);
-    EXPECT_EQ(value.AsBinary, 42u);
+    EXPECT_EQ(Console.MemoryBus.Read(V32::Constants::MemoryCardStart + 262143).AsBinary, 42u);
 }
 
 // Simulates a disk that fills mid-write: the process may only write files of 64 KiB.
@@ -160,8 +157,7 @@ TEST_F(MemoryCard, FailedSaveLeavesTheOldCardWholeAndRetries) {
 
 TEST_F(MemoryCard, MissingCardIsAnUnmappedRegion) {
     Console.SetPower(true);
-    V32::V32Word value;
-    EXPECT_THROW(Console.MemoryBus.ReadAddress(V32::Constants::MemoryCardStart, value), V32::CPUException);
+    EXPECT_THROW(Console.MemoryBus.Read(V32::Constants::MemoryCardStart), V32::CPUException);
     EXPECT_EQ(Console.CPU.Registers[0].AsInteger(), V32::InvalidMemoryRead);
 
     Console.CreateMemoryCard(CardPath);
