@@ -100,9 +100,8 @@ bool QueryHasKey(std::string_view query, std::string_view pairingKey) {
 Answer Respond(std::string_view head, std::string_view pairingKey, const std::function<std::string()>& page) {
     const Target target = TargetOf(head);
     if (target.Path == "/ws") return Handshake(head, target.Query, pairingKey);
-    const std::string body = page();
     if (target.Path == "/" || target.Path == "/index.html")
-        return {Ok("text/html; charset=utf-8", "Cache-Control: no-store\r\n", body), false};
+        return {Ok("text/html; charset=utf-8", "Cache-Control: no-store\r\n", page()), false};
     if (target.Path == "/manifest.json") return {Ok("application/manifest+json", "", Manifest), false};
     return {std::string(NotFound), false};
 }

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
-#include <climits>
+#include <cstdlib>
 
 namespace veltrano::phonepad {
 
@@ -22,18 +22,11 @@ bool Digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// atoi's reading as the C library does it: leading white space, an optional sign, digits up to
-// the first other character, clamped to the range of long, then cut to an int.
+// atoi's reading: leading white space, an optional sign, digits up to the first other
+// character, clamped to the range of long (as strtol does), then cut to an int.
 int Atoi(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && Digit(text[i]); ++i)
-        value = value > (LONG_MAX - 9) / 10 ? LONG_MAX : value * 10 + (text[i] - '0');
-    return static_cast<int>(static_cast<unsigned long>(negative ? -value : value));
+    const long value = std::strtol(std::string(text).c_str(), nullptr, 10);
+    return static_cast<int>(static_cast<unsigned long>(value));
 }
 
 bool Skipped(QChar first) {
@@ -61,9 +54,8 @@ std::string Quoted(std::string_view text) {
 
 MessageKind KindOf(std::string_view payload) {
     if (payload.empty() || payload.front() != '{') return MessageKind::ButtonWord;
-    if (payload.size() < 5) return MessageKind::Ignored;
     if (payload.find(QuotedBye) != std::string_view::npos) return MessageKind::Bye;
-    if (payload.size() >= 7 && payload.find(QuotedHello) != std::string_view::npos) return MessageKind::Hello;
+    if (payload.find(QuotedHello) != std::string_view::npos) return MessageKind::Hello;
     return MessageKind::Ignored;
 }
 
@@ -151,8 +143,7 @@ std::string FullMessage(const std::vector<std::pair<int, std::string>>& entries)
     std::string message = "{\"full\":[";
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) message += ",";
-        message +=
-            "{\"slot\":" + std::to_string(entries[i].first) + ",\"name\":" + Quoted(entries[i].second) + "}";
+        message += SlotMessage(entries[i].first, entries[i].second);
     }
     return message + "]}";
 }

@@ -132,7 +132,6 @@ void PadServer::ReadHead(Connection* connection) {
         return;
     }
     connection->Ws = true;
-    Sessions.Handshaken(connection->Session, Clock());
     SendBytes(connection->Session.Fd, EncodeFrame(Text, MacMessage(Setup.ComputerName)));
     if (!RunFrames(connection)) Drop(connection);
 }

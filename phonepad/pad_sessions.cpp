@@ -1,7 +1,5 @@
 #include "pad_sessions.h"
 
-#include <QByteArrayView>
-
 #include "pad_messages.h"
 
 namespace veltrano::phonepad {
@@ -14,11 +12,6 @@ bool Valid(int slot) {
     return slot >= 0 && slot < Slots;
 }
 
-bool ValidUtf8(const std::string& text) {
-    QByteArrayView bytes(text.data(), qsizetype(text.size()));
-    return bytes.isValidUtf8();
-}
-
 } // namespace
 
 bool PadSessions::Reserved(const Slot& slot, double now) const {
@@ -27,11 +20,6 @@ bool PadSessions::Reserved(const Slot& slot, double now) const {
 
 bool PadSessions::Open(const Slot& slot, double now) const {
     return slot.Client == nullptr && (slot.Id.empty() || now - slot.LeftAt >= Reservation);
-}
-
-void PadSessions::Handshaken(PadClient& client, double now) {
-    std::lock_guard guard(Lock);
-    client.Seen = now;
 }
 
 std::vector<PadAction> PadSessions::HandleText(PadClient& client, std::string_view payload, double now) {
@@ -50,8 +38,8 @@ void PadSessions::ButtonWord(PadClient& client, std::string_view payload, double
     int slot = -1;
     {
         std::lock_guard guard(Lock);
-        client.Seen = now;
         if (Valid(client.Slot)) {
+            client.Seen = now;
             pressed = word & ~client.Buttons;
             client.Buttons = word;
             slot = client.Slot;
@@ -161,7 +149,6 @@ std::optional<std::string> PadSessions::Name(int slot, double now) const {
     if (!Valid(slot)) return std::nullopt;
     std::lock_guard guard(Lock);
     const Slot& entry = Table[size_t(slot)];
-    if (!ValidUtf8(entry.Name)) return std::nullopt;
     if (entry.Client != nullptr) return entry.Name;
     if (Reserved(entry, now)) return entry.Name + Reconnecting;
     return std::nullopt;

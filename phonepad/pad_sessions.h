@@ -41,7 +41,6 @@ struct PadAction {
 class PadSessions {
   public:
     // Pad thread.
-    void Handshaken(PadClient& client, double now);
     std::vector<PadAction> HandleText(PadClient& client, std::string_view payload, double now);
     // The connection is going away: its slot, if it still holds it, is reserved from now.
     void Release(PadClient& client, double now);

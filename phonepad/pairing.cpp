@@ -31,11 +31,12 @@ void VLTPhonePad::showPairing(QWidget* parent) {
     QWidget* window = parent->window();
     if (VLTPairSheet::Current() != nullptr || HasSheet(window)) return;
 
-    const bool started = Start();
-    const auto address = started ? PageAddress() : std::nullopt;
-    VLTPairSheet::Open(
-        window, {Registry(), address ? std::optional(QString::fromStdString(*address)) : std::nullopt,
-                 QString::fromStdString(StartError().value_or("")), &veltrano::platform::MonotonicSeconds});
+    Start();
+    const auto address = PageAddress();
+    // Without an address the error says why; with one there is none to ask for.
+    const QString error = address ? QString() : QString::fromStdString(StartError().value_or(""));
+    VLTPairSheet::Open(window, {Registry(), address ? std::optional(QString::fromStdString(*address)) : std::nullopt,
+                                error, &veltrano::platform::MonotonicSeconds});
 }
 
 bool VLTPhonePad::pairingNav(VLTNav nav) {

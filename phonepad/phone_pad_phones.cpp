@@ -13,6 +13,7 @@
 #include "pad_messages.h"
 #include "pad_registry.h"
 #include "pad_server.h"
+#include "pad_socket.h"
 #include "pad_sessions.h"
 #include "pairing_key.h"
 #include "phone_pad.h"
@@ -110,7 +111,8 @@ std::optional<std::string> VLTPhonePad::PageAddress() {
 
 std::optional<std::string> VLTPhonePad::StartError() {
     if (!RegistryServer().Started())
-        return "The joystick server could not start: ports 8732 to 8741 are in use.";
+        return "The joystick server could not start: ports " + std::to_string(FirstPort) + " to " +
+               std::to_string(LastPort) + " are in use.";
     if (!PageAddress())
         return "This computer is not on a local network. Connect it to the Wi-Fi of your phone and try "
                "again.";

@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "event_wait.h"
+#include "catalog/event_loop.h"
 #include "pairing_sheet.h"
 #include "pairing_texts.h"
 #include "phone_pad.h"
@@ -53,9 +53,9 @@ void JoinAndDisconnectAPhone(VLTPairSheet& sheet, const std::string& address) {
     QObject::connect(&phone, &QWebSocket::textMessageReceived,
                      [&received](const QString& text) { received << text; });
     phone.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(page.port()).arg(page.fragment())));
-    ASSERT_TRUE(RunEventsUntil([&] { return !received.isEmpty(); })) << "no greeting";
+    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return !received.isEmpty(); }, 5000)) << "no greeting";
     phone.sendTextMessage(R"({"hello":"Ann","id":"sheet-test"})");
-    ASSERT_TRUE(RunEventsUntil([&] { return sheet.status().line == "✓ 1 phone connected"; }));
+    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return sheet.status().line == "✓ 1 phone connected"; }, 5000));
     EXPECT_EQ(sheet.status().rows[0].text, "P1   📱 Ann");
     const auto buttons = sheet.findChildren<QPushButton*>();
     const auto kick = std::find_if(buttons.begin(), buttons.end(), [&sheet](QPushButton* button) {
@@ -63,9 +63,9 @@ void JoinAndDisconnectAPhone(VLTPairSheet& sheet, const std::string& address) {
     });
     ASSERT_NE(kick, buttons.end());
     (*kick)->click();
-    EXPECT_TRUE(RunEventsUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(received.last(), R"({"kicked":""})");
-    EXPECT_TRUE(RunEventsUntil([&] { return sheet.status().line == "Waiting for a phone…"; }));
+    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return sheet.status().line == "Waiting for a phone…"; }, 5000));
     EXPECT_EQ(sheet.status().rows[0].text, "P1   —");
 }
 

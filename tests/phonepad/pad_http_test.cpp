@@ -56,7 +56,6 @@ TEST(PadHttp, RoutesByExactPath) {
         EXPECT_EQ(answer.Bytes, c.Expected) << c.Head;
         EXPECT_FALSE(answer.Upgrade);
     }
-    EXPECT_EQ(notFound.size(), 64u);
 }
 
 TEST(PadHttp, ServesTheManifest) {
@@ -86,7 +85,6 @@ TEST(PadHttp, UpgradesOnlyWithTheExactPairingKey) {
         {"k=abcdefgh23", "SEC-WEBSOCKET-KEY: dGhlIHNhbXBsZSBub25jZQ==\r\n", true},
     };
     const std::string forbidden = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    EXPECT_EQ(forbidden.size(), 64u);
     for (const auto& c : cases) {
         const Answer answer = RespondTo(Head("GET", "/ws?" + c.Query, c.Headers));
         EXPECT_EQ(answer.Upgrade, c.Upgrade) << c.Query << " / " << c.Headers;
@@ -114,7 +112,8 @@ TEST(PadHttp, ReadsThePageOnlyWhenItIsNeeded) {
         ++reads;
         return std::string("x");
     };
-    Respond(Head("GET", "/ws?k=abcdefgh23"), "abcdefgh23", page);
+    for (const char* other : {"/ws?k=abcdefgh23", "/manifest.json", "/favicon.ico"})
+        Respond(Head("GET", other), "abcdefgh23", page);
     EXPECT_EQ(reads, 0);
     Respond(Head("GET", "/"), "abcdefgh23", page);
     EXPECT_EQ(reads, 1);

@@ -138,11 +138,10 @@ TEST_F(Sessions, HeldButtonsLastOneSecondAfterTheLastMessage) {
     EXPECT_EQ(Table.Read(0, Now), 272u);
     EXPECT_EQ(Table.Read(0, Now + 0.99), 272u);
     EXPECT_EQ(Table.Read(0, Now + 1.0), 0u);
-    // A client without a slot only refreshes its time.
+    // A client without a slot holds nothing.
     PadClient& idle = Phone();
     Table.HandleText(idle, "8", Now);
     EXPECT_EQ(idle.Buttons, 0);
-    EXPECT_EQ(idle.Seen, Now);
     EXPECT_EQ(Table.Read(-1, Now) | Table.Read(4, Now), 0u);
 }
 

@@ -1,13 +1,11 @@
 #include "phone_socket.h"
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "pad_socket.h"
 #include "ws_frames.h"
 
 namespace testing_support {
@@ -35,19 +33,7 @@ std::string MaskedFrame(int opcode, std::string_view payload) {
                                                  {0x12, 0x34, 0x56, 0x78});
 }
 
-PhoneSocket::PhoneSocket(int port) {
-    Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const int one = 1;
-    setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (connect(Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(Fd);
-        Fd = -1;
-    }
-}
+PhoneSocket::PhoneSocket(int port) : Fd(veltrano::phonepad::ConnectLoopback(port)) {}
 
 PhoneSocket::~PhoneSocket() {
     if (Fd >= 0) close(Fd);

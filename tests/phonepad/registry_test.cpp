@@ -9,6 +9,8 @@
 #include "computer_name.h"
 #include "local_address.h"
 #include "pad_messages.h"
+#include "pad_registry.h"
+#include "pad_server.h"
 #include "pairing_key.h"
 #include "phone_pad.h"
 #include "phone_socket.h"
@@ -97,13 +99,9 @@ TEST_F(Registry, StartsTheServerAndPhonesPlayThroughIt) {
                   "your phone and try again.");
     }
 
-    // The server is on the first free port; find it the way a phone on loopback would.
-    std::unique_ptr<PhoneSocket> phone;
-    for (int port = 8732; port <= 8741 && !phone; ++port) {
-        auto candidate = std::make_unique<PhoneSocket>(port);
-        if (candidate->Connected() && candidate->Upgrade(key)) phone = std::move(candidate);
-    }
-    ASSERT_TRUE(phone);
+    auto phone = std::make_unique<PhoneSocket>(veltrano::phonepad::RegistryServer().Port());
+    ASSERT_TRUE(phone->Connected());
+    ASSERT_TRUE(phone->Upgrade(key));
     EXPECT_TRUE(phone->ReadText().starts_with(R"({"mac":")"));
     phone->SendText(R"({"hello":"Ann","id":"ann"})");
     EXPECT_EQ(phone->ReadText(), R"({"slot":0,"name":"Ann"})");
@@ -136,12 +134,18 @@ TEST_F(Registry, StartsTheServerAndPhonesPlayThroughIt) {
 }
 
 TEST_F(Registry, ALaunchAfterPairingStartsTheServerWithTheSameKey) {
+    // The pad server is one per process and is never stopped; ctest runs each test alone.
+    if (veltrano::phonepad::RegistryServer().Started()) GTEST_SKIP() << "the pad server already runs";
     Settings().setValue("phonePadOn", true);
     Settings().setValue("phonePadKey", "pairedkey2");
     VLTPhonePad::startIfPaired();
     ASSERT_NE(VLTPhonePad::StartError(),
               "The joystick server could not start: ports 8732 to 8741 are in use.");
     EXPECT_EQ(VLTPhonePad::PairingKey(), "pairedkey2");
+    // A phone paired earlier gets in with the stored key.
+    PhoneSocket phone(veltrano::phonepad::RegistryServer().Port());
+    ASSERT_TRUE(phone.Connected());
+    EXPECT_TRUE(phone.Upgrade("pairedkey2"));
 }
 
 TEST(ComputerName, IsAnnouncedWithoutQuotesAndBackslashes) {

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <SDL.h>
+
+#include "catalog/event_loop.h"
 
 #include "game_controllers.h"
 #include "phone_pad.h"
@@ -168,19 +169,12 @@ TEST(ControllersOutsideGames, ConnectionsAreFollowedFromTheEventLoop) {
     QCoreApplication application(argc, argv);
     GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
-    const auto runEventLoopUntil = [](const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 5'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    };
 
     auto pad = std::make_unique<VirtualPad>(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
-    EXPECT_TRUE(runEventLoopUntil([] { return VLTPhonePad::physicalGamepads() == 0b1u; }));
+    EXPECT_TRUE(testing_support::RunEventsUntil([] { return VLTPhonePad::physicalGamepads() == 0b1u; }, 5000));
     EXPECT_EQ(controllers.Controllers().size(), 1u);
     pad.reset();
-    EXPECT_TRUE(runEventLoopUntil([] { return VLTPhonePad::physicalGamepads() == 0u; }));
+    EXPECT_TRUE(testing_support::RunEventsUntil([] { return VLTPhonePad::physicalGamepads() == 0u; }, 5000));
     EXPECT_TRUE(controllers.Controllers().empty());
     VLTPhonePad::UseControllers(nullptr);
 }

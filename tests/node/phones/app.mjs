@@ -128,6 +128,10 @@ export function describe(screen) {
   return screen.map((port, i) => `P${i + 1} ${port.connected ? "connected" : "not connected"} holding [${[...port.held]}]`).join("; ");
 }
 
+export const step = (text) => console.log(`-- ${text}`);
+// The controls each port holds, as "A+Left" texts.
+export const held = (screen) => screen.map((port) => [...port.held].sort().join("+"));
+
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function accepts(address) {

@@ -4,11 +4,9 @@
 // its gamepad, and the Exit control ends the game.
 import assert from "node:assert/strict";
 
-import { App, PairingKey, describe } from "./app.mjs";
+import { App, PairingKey, describe, held, step } from "./app.mjs";
 import { LanHost, Phone, launchBrowser } from "./phones.mjs";
 
-const step = (text) => console.log(`-- ${text}`);
-const held = (screen) => screen.map((port) => [...port.held].sort().join("+"));
 const counterMoved = (before, now, port, control) => before[port].counters[control] !== now[port].counters[control];
 
 const app = new App();

@@ -3,12 +3,10 @@
 // the application's pad server next to a phone on the local network.
 import assert from "node:assert/strict";
 
-import { App, PairingKey } from "./app.mjs";
+import { App, PairingKey, held, step } from "./app.mjs";
 import { Hub } from "./hub.mjs";
 import { LanHost, Phone, launchBrowser } from "./phones.mjs";
 
-const step = (text) => console.log(`-- ${text}`);
-const held = (screen) => screen.map((port) => [...port.held].sort().join("+"));
 
 const hub = await Hub.start();
 const app = new App({ relay: `ws://127.0.0.1:${hub.port}/relay/host?room=` });
