@@ -17,6 +17,7 @@ const QString kScope = "openid profile email offline_access";
 // The identity provider's documented grant type for a password checked in one named connection.
 const QString kPasswordRealmGrant = "http://auth0.com/oauth/grant-type/password-realm";
 const QString kUnreachable = "Could not reach the sign in server. Check the internet connection.";
+const QString kNotSaved = "Could not save the account on this computer.";
 constexpr int kMinimumPasswordLength = 8;
 
 // Blanks and tabs only: a line end typed into the field is kept, as the provider would see it.
@@ -122,7 +123,9 @@ void VLTAccount::keep(const std::optional<QJsonObject>& answer, const std::optio
             return finish("the sign in answer was not valid");
         QJsonObject account{{"profile", VLTIdentityToken::Profile(*claims)}};
         KeepTokens(account, *answer);
-        return VLTAccountStore::save(account, [finish] { finish(std::nullopt); });
+        return VLTAccountStore::save(account, [finish](bool saved) {
+            finish(saved ? std::nullopt : std::optional<QString>(kNotSaved));
+        });
     }
     if (answer && answer->contains("error_description"))
         return finish(answer->value("error_description").toVariant().toString());
@@ -193,7 +196,8 @@ void VLTAccount::accessToken(TokenCallback callback) {
                                  return callback(std::nullopt);
                              KeepTokens(*current, *answer);
                              const QString token = answer->value("access_token").toString();
-                             VLTAccountStore::save(*current, [callback, token] { callback(token); });
+                             // Not kept on disk, the token still serves this session.
+                             VLTAccountStore::save(*current, [callback, token](bool) { callback(token); });
                          });
                      });
     });

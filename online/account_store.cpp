@@ -94,7 +94,7 @@ void VLTAccountStore::load(Loaded done) {
     });
 }
 
-void VLTAccountStore::save(const QJsonObject& account, std::function<void()> done) {
+void VLTAccountStore::save(const QJsonObject& account, std::function<void(bool saved)> done) {
     QJsonObject tokens;
     QJsonObject rest = account;
     for (const char* key : kTokenKeys)
@@ -103,13 +103,9 @@ void VLTAccountStore::save(const QJsonObject& account, std::function<void()> don
     job->setKey(KeyringKey());
     job->setBinaryData(QJsonDocument(tokens).toJson(QJsonDocument::Compact));
     RunKeyringJob(job, [account, rest, done = std::move(done)](QKeychain::Job*, bool ok) {
-        if (ok) {
-            WriteFile(rest);
-        } else {
-            WarnUnencrypted();
-            WriteFile(account);
-        }
-        done();
+        if (ok) return done(WriteFile(rest));
+        WarnUnencrypted();
+        done(WriteFile(account));
     });
 }
 

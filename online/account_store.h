@@ -23,7 +23,7 @@ class VLTAccountStore {
     // tokens, and later on the main thread when they come from the keyring.
     static void load(Loaded done);
     // Replaces the account record; `done` runs on the main thread once the file is written.
-    static void save(const QJsonObject& account, std::function<void()> done);
+    static void save(const QJsonObject& account, std::function<void(bool saved)> done);
     // Deletes the account file and the keyring entry; failures are ignored.
     static void remove();
 };

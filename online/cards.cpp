@@ -3,7 +3,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
 
 #include "account.h"
 #include "atomic_file.h"
@@ -28,6 +31,35 @@ QString ServerCopyPath(const VLTGame& game) {
 
 QString ServerCopyRecordPath(const VLTGame& game) {
     return SavesFile(game, ".server.sync");
+}
+
+// The card's digest, computed again only when the file changed: another file (a save replaces
+// it whole), size or time. The catalog asks for every game it shows, on every paint.
+std::optional<QString> CardDigest(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    struct Known {
+        ino_t file;
+        off_t size;
+        timespec modified;
+        QString digest;
+    };
+    static std::mutex lock;
+    static QHash<QString, Known> known;
+    {
+        std::lock_guard guard(lock);
+        const auto entry = known.constFind(path);
+        if (entry != known.cend() && entry->file == info.st_ino && entry->size == info.st_size &&
+            entry->modified.tv_sec == info.st_mtim.tv_sec && entry->modified.tv_nsec == info.st_mtim.tv_nsec)
+            return entry->digest;
+    }
+    // Read after the stat: a change in between makes the next stat differ, so it is hashed again.
+    const auto card = VLTCardFiles::Read(path);
+    if (!card) return std::nullopt;
+    const QString digest = Sha256Hex(*card);
+    std::lock_guard guard(lock);
+    known.insert(path, {info.st_ino, info.st_size, info.st_mtim, digest});
+    return digest;
 }
 
 QString TimeStamp(const QDateTime& when) {
@@ -89,8 +121,8 @@ void VLTCards::markSynced(const VLTGame& game, const QString& sha, const std::op
 }
 
 bool VLTCards::synced(const VLTGame& game) {
-    const auto card = VLTCardFiles::Read(path(game));
-    return card && Sha256Hex(*card) == lastSynced(game);
+    const auto digest = CardDigest(path(game));
+    return digest && digest == lastSynced(game);
 }
 
 QNetworkRequest VLTCards::request(const VLTGame& game, const QString& token) {
@@ -155,9 +187,8 @@ void VLTCards::syncBefore(const VLTGame& game, Done done) {
 }
 
 void VLTCards::syncAfter(const VLTGame& game, Done done) {
-    const auto card = VLTCardFiles::Read(path(game));
-    if (!VLTAccount::profile() || !card || !VLTCardFiles::HoldsData(*card)) return done();
-    if (Sha256Hex(*card) == lastSynced(game).value_or(QString())) return done();
+    if (!VLTAccount::profile() || !hasData(game)) return done();
+    if (CardDigest(path(game)).value_or(QString()) == lastSynced(game).value_or(QString())) return done();
     VLTAccount::accessToken([game, done](std::optional<QString> token) {
         if (!token) return VLTHttp::Post(done);
         upload(game, *token, done);

@@ -78,7 +78,7 @@ TEST_F(AccessTokenTest, NothingWithoutAUsableToken) {
         QJsonObject account = first;
         test.change(account);
         bool saved = false;
-        VLTAccountStore::save(account, [&] { saved = true; });
+        VLTAccountStore::save(account, [&](bool written) { saved = written; });
         ASSERT_TRUE(testing_support::RunEventsUntil([&] { return saved; }));
         const QString before = accountText();
         EXPECT_EQ(Token(), std::nullopt) << test.what;

@@ -1,5 +1,6 @@
 // Sign in, sign up, password reset and access tokens against the hub's identity provider, with its
 // switches standing in for odd answers, wrong tokens and a network that is gone.
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <sys/stat.h>
@@ -99,6 +100,15 @@ TEST_F(AccountTest, SignInFailures) {
         EXPECT_EQ(message.value_or(""), test.message) << test.what;
         EXPECT_EQ(VLTAccount::profile().has_value(), test.message.isEmpty()) << test.what;
     }
+}
+
+TEST_F(AccountTest, AnAccountThatCannotBeSavedIsReported) {
+    ASSERT_TRUE(hub.signUp("ada@example.org", "correct horse"));
+    // A folder where the account file belongs stops the write, for root too.
+    ASSERT_TRUE(QDir().mkpath(VLTAccount::path()));
+    EXPECT_EQ(SignInAs("ada@example.org", "correct horse"),
+              "Could not save the account on this computer.");
+    EXPECT_FALSE(VLTAccount::profile());
 }
 
 TEST_F(AccountTest, FailedSignInKeepsTheStoredAccount) {
