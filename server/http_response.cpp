@@ -45,6 +45,10 @@ HttpResponse HttpResponse::empty(int status) {
     return response;
 }
 
+HttpResponse HttpResponse::notFound() {
+    return text(404, "text/plain; charset=utf-8", "Not found\n");
+}
+
 QByteArray reasonPhrase(int status) {
     switch (status) {
     case 101: return "Switching Protocols";

@@ -39,6 +39,8 @@ struct HttpResponse {
     static HttpResponse error(int status, const QString& text);
     static HttpResponse text(int status, const QByteArray& contentType, const QByteArray& body);
     static HttpResponse empty(int status);
+    // The plain-text 404 of every path the hub does not serve.
+    static HttpResponse notFound();
 };
 
 // How a route answers; it may be kept and called later (after work off the event loop). It

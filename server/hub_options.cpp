@@ -89,7 +89,7 @@ HubOptions parseOptions(const QStringList& arguments) {
     } else {
         database.name = parser.value("db-name");
         database.host = parser.value("db-host");
-        database.port = parser.isSet("db-port") ? positive(parser, "db-port", 5432) : -1;
+        database.port = positive(parser, "db-port", -1); // -1: the driver's own default
         database.user = parser.value("db-user");
         // Never on the command line, where every user of the machine could read it.
         database.password = QProcessEnvironment::systemEnvironment().value("VELTRANO_HUB_DB_PASSWORD");

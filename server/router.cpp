@@ -8,8 +8,8 @@
 namespace hub {
 
 Router::Router(HubContext& hub, QObject* parent)
-    : QObject(parent), Hub(hub), Switches(hub.options.testFaults), Site(hub), Api(hub), Cards(hub),
-      Identity(hub), RelayRooms(hub.options.maxRooms, hub.options.phonesPerRoom) {}
+    : QObject(parent), Switches(hub.options.testFaults), Site(hub), Api(hub), Cards(hub), Identity(hub),
+      RelayRooms(hub.options.maxRooms, hub.options.phonesPerRoom) {}
 
 qint64 Router::bodyLimit(const HttpRequest& request) const {
     if (request.method == "PUT" && request.path.startsWith(CardRoutes::Prefix)) return maxCardUpload();
@@ -65,7 +65,7 @@ void Router::route(const HttpRequest& request, Reply reply) {
         response.setHeader("Location", SiteRoutes::Prefix);
         reply(std::move(response));
     } else if (!Identity.handle(request, reply))
-        reply(HttpResponse::text(404, "text/plain; charset=utf-8", "Not found\n"));
+        reply(HttpResponse::notFound());
 }
 
 } // namespace hub

@@ -29,7 +29,6 @@ class Router : public QObject, public RequestHandler {
   private:
     void route(const HttpRequest& request, Reply reply);
 
-    HubContext& Hub;
     TestSwitches Switches;
     SiteRoutes Site;
     ApiRoutes Api;

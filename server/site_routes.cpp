@@ -11,10 +11,6 @@ namespace hub {
 
 namespace {
 
-HttpResponse notFound() {
-    return HttpResponse::text(404, "text/plain; charset=utf-8", "Not found\n");
-}
-
 HttpResponse redirect(const HttpRequest& request) {
     HttpResponse response = HttpResponse::empty(301);
     response.setHeader("Location",
@@ -43,11 +39,12 @@ HttpResponse SiteRoutes::handle(const HttpRequest& request, const QString& path)
     }
     if (std::optional<HttpResponse> page = generated(request, path)) return std::move(*page);
     const std::optional<QString> found = resolveInside(Hub.options.siteDir, path);
-    if (!found) return notFound();
+    if (!found) return HttpResponse::notFound();
     if (!QFileInfo(*found).isDir()) return serveFile(request, *found, contentTypeFor(*found));
     if (!path.isEmpty() && !path.endsWith('/')) return redirect(request);
     const QString index = *found + "/index.html";
-    return QFileInfo(index).isFile() ? serveFile(request, index, contentTypeFor(index)) : notFound();
+    return QFileInfo(index).isFile() ? serveFile(request, index, contentTypeFor(index))
+                                     : HttpResponse::notFound();
 }
 
 // The pages the hub makes itself: the front page (unless the site has one), each game's page and
@@ -56,7 +53,7 @@ std::optional<HttpResponse> SiteRoutes::generated(const HttpRequest& request, co
     static const QRegularExpression gamePath("^games/([a-z0-9_-]+)(/|/index\\.html)?$");
     if (path == "pad") return redirect(request);
     if (path == "pad/" || path == "pad/index.html") {
-        if (!QFileInfo(Hub.options.padPage).isFile()) return notFound();
+        if (!QFileInfo(Hub.options.padPage).isFile()) return HttpResponse::notFound();
         HttpResponse response = serveFile(request, Hub.options.padPage, "text/html; charset=utf-8");
         response.setHeader("Cache-Control", "no-cache");
         return response;
@@ -68,13 +65,7 @@ std::optional<HttpResponse> SiteRoutes::generated(const HttpRequest& request, co
     const CatalogGame* game = Hub.catalog.find(match.captured(1));
     if (!game) return std::nullopt;
     if (match.captured(2).isEmpty()) return redirect(request);
-    HttpResponse response = HttpResponse::text(200, "text/html; charset=utf-8", gamePage(*game, Prefix));
-    response.headOnly = request.method == "HEAD";
-    // Only the site's own pictures and the page's own style: a catalog text can never run code.
-    response.setHeader("Content-Security-Policy",
-                       "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'");
-    response.setHeader("Cache-Control", "no-cache");
-    return response;
+    return page(request, gamePage(*game, Prefix));
 }
 
 } // namespace hub

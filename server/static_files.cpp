@@ -19,17 +19,17 @@ std::optional<QString> resolveInside(const QString& root, const QString& relativ
 
 std::optional<std::pair<qint64, qint64>> parseRange(QByteArrayView header, qint64 size) {
     if (!header.startsWith("bytes=")) return std::nullopt;
-    const QByteArrayView spec = header.sliced(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
-    if (dash < 0 || spec.contains(',')) return std::nullopt;
+    const QByteArrayView bounds = header.sliced(6).trimmed();
+    const qsizetype dash = bounds.indexOf('-');
+    if (dash < 0 || bounds.contains(',')) return std::nullopt;
     auto number = [](QByteArrayView digits) -> qint64 {
         if (digits.isEmpty() || digits.size() > 18) return -1;
         for (char c : digits)
             if (c < '0' || c > '9') return -1;
         return digits.toLongLong();
     };
-    const QByteArrayView from = spec.first(dash);
-    const QByteArrayView to = spec.sliced(dash + 1);
+    const QByteArrayView from = bounds.first(dash);
+    const QByteArrayView to = bounds.sliced(dash + 1);
     if (from.isEmpty()) { // the last N bytes
         const qint64 count = number(to);
         if (count <= 0 || size == 0) return std::nullopt;
@@ -84,8 +84,7 @@ bool notModified(const HttpRequest& request, const QByteArray& etag, const QDate
 
 HttpResponse serveFile(const HttpRequest& request, const QString& path, const QByteArray& contentType) {
     auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return HttpResponse::text(404, "text/plain; charset=utf-8", "Not found\n");
+    if (!file->open(QIODevice::ReadOnly)) return HttpResponse::notFound();
     const QFileInfo info(*file);
     const qint64 size = file->size();
     const QDateTime modified = info.lastModified();
@@ -114,7 +113,6 @@ HttpResponse serveFile(const HttpRequest& request, const QString& path, const QB
                                                 QByteArray::number(range->second) + '/' +
                                                 QByteArray::number(size));
     }
-    if (!file->seek(response.fileOffset)) return HttpResponse::empty(500);
     return response;
 }
 

@@ -103,7 +103,7 @@ HttpResponse TestSwitches::cannedAnswer(const QJsonObject& fault) {
                                         : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
         response.setHeader("Content-Type", "application/json");
     }
-    addHeaders(fault, response);
+    // The router adds the switch's headers to every answer, this one included.
     return response;
 }
 

@@ -18,7 +18,6 @@ class TestSwitches {
     static constexpr const char* Prefix = "/_hub/";
 
     explicit TestSwitches(bool enabled) : Enabled(enabled) {}
-    bool enabled() const { return Enabled; }
 
     // The switch for this request (empty when none), without using it up.
     QJsonObject peek(const HttpRequest& request) const;

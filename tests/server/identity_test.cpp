@@ -32,7 +32,7 @@ HubServer::Answer tokenRequest(HubServer& hub, const QList<QPair<QString, QStrin
     QByteArray form;
     for (const auto& [name, value] : fields)
         form += (form.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' +
-                QUrl::toPercentEncoding(value).replace("+", "%2B");
+                QUrl::toPercentEncoding(value);
     return hub.request("POST", "/oauth/token", form, {{"Content-Type", "application/x-www-form-urlencoded"}});
 }
 
