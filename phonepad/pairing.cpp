@@ -35,8 +35,9 @@ void VLTPhonePad::showPairing(QWidget* parent) {
     const auto address = PageAddress();
     // Without an address the error says why; with one there is none to ask for.
     const QString error = address ? QString() : QString::fromStdString(StartError().value_or(""));
-    VLTPairSheet::Open(window, {Registry(), address ? std::optional(QString::fromStdString(*address)) : std::nullopt,
-                                error, &veltrano::platform::MonotonicSeconds});
+    VLTPairSheet::Open(window,
+                       {Registry(), address ? std::optional(QString::fromStdString(*address)) : std::nullopt,
+                        error, &veltrano::platform::MonotonicSeconds});
 }
 
 bool VLTPhonePad::pairingNav(VLTNav nav) {

@@ -106,8 +106,7 @@ TEST_F(AccountTest, AnAccountThatCannotBeSavedIsReported) {
     ASSERT_TRUE(hub.signUp("ada@example.org", "correct horse"));
     // A folder where the account file belongs stops the write, for root too.
     ASSERT_TRUE(QDir().mkpath(VLTAccount::path()));
-    EXPECT_EQ(SignInAs("ada@example.org", "correct horse"),
-              "Could not save the account on this computer.");
+    EXPECT_EQ(SignInAs("ada@example.org", "correct horse"), "Could not save the account on this computer.");
     EXPECT_FALSE(VLTAccount::profile());
 }
 

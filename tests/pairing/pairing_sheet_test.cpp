@@ -144,7 +144,8 @@ TEST_F(PairingSheet, FollowsPhonesAndDisconnectsThePortOfItsRow) {
 
     ports.phones = {{1, "Ann"}, {3, "Bo (reconnecting…)"}};
     ports.held = 1;
-    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return sheet->status().line == "✓ 1 phone connected"; }, 5000));
+    ASSERT_TRUE(
+        testing_support::RunEventsUntil([&] { return sheet->status().line == "✓ 1 phone connected"; }, 5000));
     EXPECT_EQ(VisibleButtons(*sheet), QStringList({"Close", "Disconnect", "Disconnect"}));
 
     for (QPushButton* button : sheet->findChildren<QPushButton*>())
@@ -154,7 +155,8 @@ TEST_F(PairingSheet, FollowsPhonesAndDisconnectsThePortOfItsRow) {
 
     ports.phones.clear();
     ports.held = 0;
-    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return sheet->status().line == "Waiting for a phone…"; }, 5000));
+    ASSERT_TRUE(testing_support::RunEventsUntil(
+        [&] { return sheet->status().line == "Waiting for a phone…"; }, 5000));
     EXPECT_EQ(VisibleButtons(*sheet), QStringList({"Close"}));
 }
 

@@ -55,7 +55,8 @@ void JoinAndDisconnectAPhone(VLTPairSheet& sheet, const std::string& address) {
     phone.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?k=%2").arg(page.port()).arg(page.fragment())));
     ASSERT_TRUE(testing_support::RunEventsUntil([&] { return !received.isEmpty(); }, 5000)) << "no greeting";
     phone.sendTextMessage(R"({"hello":"Ann","id":"sheet-test"})");
-    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return sheet.status().line == "✓ 1 phone connected"; }, 5000));
+    ASSERT_TRUE(
+        testing_support::RunEventsUntil([&] { return sheet.status().line == "✓ 1 phone connected"; }, 5000));
     EXPECT_EQ(sheet.status().rows[0].text, "P1   📱 Ann");
     const auto buttons = sheet.findChildren<QPushButton*>();
     const auto kick = std::find_if(buttons.begin(), buttons.end(), [&sheet](QPushButton* button) {
@@ -63,9 +64,11 @@ void JoinAndDisconnectAPhone(VLTPairSheet& sheet, const std::string& address) {
     });
     ASSERT_NE(kick, buttons.end());
     (*kick)->click();
-    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return phone.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(testing_support::RunEventsUntil(
+        [&] { return phone.state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(received.last(), R"({"kicked":""})");
-    EXPECT_TRUE(testing_support::RunEventsUntil([&] { return sheet.status().line == "Waiting for a phone…"; }, 5000));
+    EXPECT_TRUE(
+        testing_support::RunEventsUntil([&] { return sheet.status().line == "Waiting for a phone…"; }, 5000));
     EXPECT_EQ(sheet.status().rows[0].text, "P1   —");
 }
 

@@ -30,11 +30,18 @@ TEST(PadMessages, ButtonWordsReadLikeAtoi) {
         std::string Text;
         uint16_t Word;
     } cases[] = {
-        {"272", 272}, {"272abc", 272}, {"x", 0},
-        {"", 0},      {"65808", 272},  {"  \t\n32768", 0x8000},
-        {"+8", 8},    {"-1", 0xFFFF},  {"99999999999999999999", 0xFFFF},
+        {"272", 272},
+        {"272abc", 272},
+        {"x", 0},
+        {"", 0},
+        {"65808", 272},
+        {"  \t\n32768", 0x8000},
+        {"+8", 8},
+        {"-1", 0xFFFF},
+        {"99999999999999999999", 0xFFFF},
         // At and beyond the ends of long: strtol clamps, then the cut keeps the low bits.
-        {"9223372036854775800", 0xFFF8}, {"-99999999999999999999", 0},
+        {"9223372036854775800", 0xFFF8},
+        {"-99999999999999999999", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ButtonWord(c.Text), c.Word) << c.Text;

@@ -171,7 +171,8 @@ TEST(ControllersOutsideGames, ConnectionsAreFollowedFromTheEventLoop) {
     VLTPhonePad::UseControllers(&controllers);
 
     auto pad = std::make_unique<VirtualPad>(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
-    EXPECT_TRUE(testing_support::RunEventsUntil([] { return VLTPhonePad::physicalGamepads() == 0b1u; }, 5000));
+    EXPECT_TRUE(
+        testing_support::RunEventsUntil([] { return VLTPhonePad::physicalGamepads() == 0b1u; }, 5000));
     EXPECT_EQ(controllers.Controllers().size(), 1u);
     pad.reset();
     EXPECT_TRUE(testing_support::RunEventsUntil([] { return VLTPhonePad::physicalGamepads() == 0u; }, 5000));
