@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "account.h"
+#include "bench_application.h"
 #include "card_codec.h"
 #include "cards.h"
 #include "cartridge_digest.h"
@@ -42,10 +43,7 @@ void Sync(void (*sync)(const VLTGame&, VLTCards::Done), const VLTGame& game) {
 // One hub and one signed-in player for all card benchmarks.
 struct CardBench {
     CardBench() {
-        static int argc = 1;
-        static char name[] = "card_sync_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        EnsureApplication();
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         hub = std::make_unique<testing_support::HubServer>();
         const QProcessEnvironment environment = hub->environment();

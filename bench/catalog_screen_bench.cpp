@@ -1,24 +1,14 @@
 // The catalog screen's two hot paths: drawing one frame of a 1280 × 720 window with the raster
 // engine, and filtering a 10,000-game catalog on a keystroke of the search.
-#include <QApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
+#include "bench_application.h"
 #include "catalog_games.h"
 #include "catalog_scene.h"
 #include "navigation.h"
 
 namespace {
-
-// Fonts and images need a Qt application; the offscreen platform needs no display.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "veltrano_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-}
 
 void CatalogFrame(benchmark::State& state) {
     EnsureApplication();

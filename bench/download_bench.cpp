@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench_application.h"
 #include "cartridge_digest.h"
 #include "download.h"
 #include "library.h"
@@ -51,14 +52,6 @@ struct Site {
 const Site& TheSite() {
     static const Site site;
     return site;
-}
-
-// Downloads deliver their events through a Qt event loop.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "veltrano_bench";
-    static char* argv[] = {name, nullptr};
-    static const QCoreApplication application(argc, argv);
 }
 
 // Runs downloads of the site's file until the benchmark has its iterations. The time of one is

@@ -19,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "bench_application.h"
 #include "hub_server.h"
 #include "nginx_server.h"
 
@@ -63,13 +64,6 @@ class Client {
     int Socket;
     bool Connected = false;
 };
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "veltrano_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
 
 void HubRatings64Clients(benchmark::State& state) {
     EnsureApplication();

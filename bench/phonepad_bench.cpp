@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_application.h"
 #include "monotonic_clock.h"
 #include "pad_server.h"
 #include "pad_sessions.h"
@@ -26,20 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* Key = "abcdefgh23";
 
-// The pad thread's event loop needs an application object.
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "veltrano_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = QCoreApplication::instance() != nullptr
-                                               ? QCoreApplication::instance()
-                                               : new QCoreApplication(argc, argv);
-    return *application;
-}
-
 struct Room {
     Room() {
-        Application();
+        EnsureApplication();
         Server.Start({"", Key, "Bench"});
     }
     std::unique_ptr<PhoneSocket> Phone(int n) {
