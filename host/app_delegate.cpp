@@ -1,7 +1,6 @@
 #include "app_delegate.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include "account_view.h"

@@ -45,14 +45,15 @@ class VLTAppDelegate : public QObject, public VLTShell {
     void showAccount() override;
     void showPhonePad() override;
     void playGame(const VLTGame& game) override;
-    void gameEnded() override;
+    // The game's view is done: back to the catalog, and the card goes up.
+    void gameEnded();
 
-    void setScreen(QWidget* view);
     bool playing() const;
     // A game of this run could not start (its OpenGL or its cartridge): the program ends with status 1.
     bool gameFailed() const { return failed; }
 
   private:
+    void setScreen(QWidget* view);
     void startGame(const VLTGame& game);
     // Stops the running game, noting whether it had failed to start.
     void stopGame();

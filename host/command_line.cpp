@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: veltrano [options] [cartridge]\n"
-    "Plays a V32 cartridge (a .v32 file or a zipped package); without one, the\n"
-    "console starts on its BIOS alone.\n"
+    "Plays a V32 cartridge (a .v32 file or a zipped package); without one, it\n"
+    "opens the catalog.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and leave\n"

@@ -10,7 +10,7 @@ namespace veltrano::host {
 struct CommandLine {
     enum class Action { Play, Help, Version, Error };
     Action What = Action::Play;
-    std::string Rom;  // Play: the cartridge to play, "" for the console's BIOS alone
+    std::string Rom;  // Play: the cartridge to play, "" for none (the catalog opens)
     std::string Text; // Help, Version: for standard output; Error: for standard error
 };
 

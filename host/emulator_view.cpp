@@ -82,7 +82,7 @@ void VLTEmulatorView::initializeGL() {
     // The core's renderer and the presenter call OpenGL 3.2 functions a 3.0 driver lacks.
     const QSurfaceFormat got = context()->format();
     if (got.version() < qMakePair(RequiredOpenGL.first, RequiredOpenGL.second)) {
-        problem =
+        const QString problem =
             QString("This game needs OpenGL %1.%2, but this computer's graphics driver offers only %3.%4.")
                 .arg(RequiredOpenGL.first)
                 .arg(RequiredOpenGL.second)

@@ -69,7 +69,6 @@ class VLTEmulatorView : public QOpenGLWidget {
     bool running = false;
     bool paused = false;
     bool failed = false;
-    QString problem; // shown in the view when the game could not start
     veltrano::host::KeyboardButtons keyboard;
     int64_t frame = 0;
 };

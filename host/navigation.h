@@ -49,7 +49,6 @@ class VLTShell {
     virtual void showAccount() = 0;
     virtual void showPhonePad() = 0;
     virtual void playGame(const VLTGame& game) = 0;
-    virtual void gameEnded() = 0;
 };
 
 // The running application's shell; null until the shell registers itself (and in tests that

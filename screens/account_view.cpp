@@ -29,7 +29,6 @@ VLTAccountView::VLTAccountView(VLTAccountService& service, QWidget* parent)
     for (int field = 0; field < 3; ++field) {
         auto* input = new QLineEdit(this);
         input->setFrame(false);
-        input->setAttribute(Qt::WA_MacShowFocusRect, false);
         input->setStyleSheet("QLineEdit { background: transparent; color: rgb(236, 234, 255); }");
         QPalette palette = input->palette();
         palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(SecondaryText));

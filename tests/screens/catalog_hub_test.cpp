@@ -28,7 +28,6 @@ struct QuietShell : VLTShell {
     void showAccount() override {}
     void showPhonePad() override {}
     void playGame(const VLTGame& game) override { played.append(game.gameId); }
-    void gameEnded() override {}
 };
 
 class CatalogHubTest : public testing::Test {

@@ -48,7 +48,6 @@ struct RecordedShell : VLTShell {
     void showAccount() override { calls.append("account"); }
     void showPhonePad() override { calls.append("phone"); }
     void playGame(const VLTGame& game) override { calls.append("play " + game.gameId); }
-    void gameEnded() override {}
 };
 
 class CatalogViewTest : public testing::Test {
