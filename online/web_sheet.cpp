@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -106,16 +105,6 @@ void VLTWebSheet::ended() {
 void VLTWebSheet::scroll(bool up) {
     page_->runJavaScript(
         QString("window.scrollBy({ top: %1innerHeight * 0.4, behavior: 'smooth' })").arg(up ? "-" : ""));
-}
-
-void VLTWebSheet::snapshot(std::function<void(QImage)> done) const {
-    QImage picture = sheet_->grab().toImage();
-    // The page is drawn by its own renderer; paint what the view shows over its place.
-    const QImage page = web_->grab().toImage();
-    QPainter painter(&picture);
-    painter.drawImage(QRectF(web_->geometry()), page);
-    painter.end();
-    done(picture);
 }
 
 void VLTSocial::showPage(const VLTGame& game, QMainWindow* window) {

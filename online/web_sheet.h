@@ -4,10 +4,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
 class QLabel;
 class QMainWindow;
@@ -32,9 +30,6 @@ class VLTWebSheet : public QObject {
     void close();
     // Scrolls the page by 40 % of its visible height, smoothly, up or down.
     void scroll(bool up);
-    // A picture of the sheet with the page as the web view shows it, for the application's
-    // screenshot hook.
-    void snapshot(std::function<void(QImage)> done) const;
 
   private:
     void ended();

@@ -48,15 +48,22 @@ TEST(AtomicFile, KilledWriterLeavesAWholeFile) {
 }
 
 TEST(AtomicFile, ModeIsSetWhateverTheUmask) {
-    TemporaryFolder folder;
-    const QString path = In(folder, "account.json");
-    const mode_t old = umask(0);
-    const bool written = VLTAtomicFile::Write(path, "{}", 0600);
-    umask(old);
-    ASSERT_TRUE(written);
-    struct stat info {};
-    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The temporary file starts as 0600; the requested mode must win over it and over the umask.
+    const struct {
+        mode_t Umask;
+        unsigned Mode;
+    } cases[] = {{0, 0600}, {077, 0644}, {0, 0644}};
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const QString path = In(folder, "account.json");
+        const mode_t old = umask(c.Umask);
+        const bool written = VLTAtomicFile::Write(path, "{}", c.Mode);
+        umask(old);
+        ASSERT_TRUE(written);
+        struct stat info {};
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.Mode) << "umask " << c.Umask;
+    }
 }
 
 TEST(AtomicFile, FailureKeepsTheOldFile) {
