@@ -6,33 +6,6 @@
 
 namespace {
 
-// A deflate stream of `size` zero bytes with the given window bits (31: gzip, 15: zlib), made in
-// chunks so that a body standing for gigabytes needs only a little memory to build.
-QByteArray Zeros(qint64 size, int windowBits) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    const QByteArray chunk(1 << 20, '\0');
-    QByteArray out;
-    char buffer[1 << 16];
-    for (qint64 left = size;;) {
-        const qint64 step = std::min<qint64>(left, chunk.size());
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.constData()));
-        stream.avail_in = static_cast<uInt>(step);
-        left -= step;
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        int result;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            result = deflate(&stream, flush);
-            out.append(buffer, static_cast<qsizetype>(sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-        if (result == Z_STREAM_END) break;
-    }
-    deflateEnd(&stream);
-    return out;
-}
-
 // A gzip body that claims `mebibytes` MiB of zeros at a cost of about 1 KiB a MiB: one fully flushed
 // block of 1 MiB of zeros repeated. It never ends, so it stands for any size.
 QByteArray Bomb(int mebibytes) {
@@ -84,7 +57,7 @@ TEST(CardCodec, SizeLimitIsEightMebibytes) {
              Case{VLTCardCodec::kLargestCard, true},
              Case{VLTCardCodec::kLargestCard + 1, false},
          }) {
-        const auto card = VLTCardCodec::Decompress(Zeros(test.size, 15 + 16));
+        const auto card = VLTCardCodec::Decompress(*VLTCardCodec::Compress(QByteArray(test.size, '\0')));
         EXPECT_EQ(card.has_value(), test.accepted) << test.size;
         if (card) {
             EXPECT_EQ(card->size(), test.size);
@@ -100,9 +73,11 @@ TEST(CardCodec, RefusesABodyThatUnpacksToGigabytes) {
 
 TEST(CardCodec, RefusesWhatIsNotOneWholeGzipStream) {
     const QByteArray body = *VLTCardCodec::Compress(Card(4096));
+    // qCompress gives a 4-byte length, then a zlib stream: 2 bytes of head, deflate, 4 of checksum.
+    const QByteArray zlib = qCompress(Card(4096)).mid(4);
     for (const QByteArray& bad :
          {body.left(body.size() - 9), body.left(10), QByteArray(), QByteArray("not gzip"),
-          Zeros(4096, 15) /* zlib wrapper */, Zeros(4096, -15) /* raw deflate */}) {
+          zlib /* zlib wrapper */, zlib.mid(2).chopped(4) /* raw deflate */}) {
         EXPECT_FALSE(VLTCardCodec::Decompress(bad)) << bad.size();
     }
     QByteArray damaged = body;
