@@ -13,32 +13,9 @@
 #include "game_controllers.h"
 #include "phone_pad.h"
 #include "temporary_folder.h"
+#include "virtual_pad.h"
 
 namespace {
-
-class VirtualController {
-  public:
-    VirtualController() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        handle = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
-    }
-    ~VirtualController() {
-        const SDL_JoystickID id = SDL_JoystickInstanceID(handle);
-        for (int index = 0; index < SDL_NumJoysticks(); ++index)
-            if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
-        SDL_JoystickClose(handle);
-    }
-    void set(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(handle, button, down);
-    }
-
-  private:
-    SDL_Joystick* handle = nullptr;
-};
 
 // Runs the event loop until `done` holds or `seconds` pass; whether it held.
 template <typename Condition> bool RunUntil(Condition done, double seconds) {
@@ -66,7 +43,7 @@ TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
     QApplication application(argc, argv);
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
-    VirtualController pad;
+    testing_support::VirtualPad pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
 
     // The home screen is a page that scrolls, so every command leaves a trace.
     VLTAppDelegate shell(controllers,
@@ -79,14 +56,14 @@ TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
     // Down: one step at once, the next not before 0.4 s, then every 0.12 s.
     QElapsedTimer held;
     held.start();
-    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     ASSERT_TRUE(RunUntil([&] { return page()->scroll() > 0; }, 5));
     EXPECT_EQ(page()->scroll(), 140);
     ASSERT_TRUE(RunUntil([&] { return page()->scroll() >= 280; }, 5));
     EXPECT_GE(held.elapsed(), 400);
     ASSERT_TRUE(RunUntil([&] { return page()->scroll() >= 560; }, 5));
     EXPECT_GE(held.elapsed(), 400 + 2 * 120);
-    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
     RunFor(0.2);
     const qreal stopped = page()->scroll();
     RunFor(0.6);
@@ -94,9 +71,9 @@ TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
 
     // Up, pressed twice: one step each.
     for (int press = 0; press < 2; ++press) {
-        pad.set(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+        pad.Press(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
         RunFor(0.2);
-        pad.set(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+        pad.Press(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
         RunFor(0.1);
     }
     EXPECT_EQ(page()->scroll(), stopped - 280);
@@ -105,27 +82,27 @@ TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
     const qreal home = page()->scroll();
     shell.showCredits();
     QWidget* credits = shell.window()->centralWidget();
-    pad.set(SDL_CONTROLLER_BUTTON_A, true);
+    pad.Press(SDL_CONTROLLER_BUTTON_A, true);
     ASSERT_TRUE(RunUntil([&] { return shell.window()->centralWidget() != credits; }, 5));
     RunFor(0.6);
-    pad.set(SDL_CONTROLLER_BUTTON_A, false);
+    pad.Press(SDL_CONTROLLER_BUTTON_A, false);
     EXPECT_EQ(page()->scroll(), home);
 
     // A game ends while down is held (as the button that ended it would be): nothing moves until
     // every button was let go.
     shell.playFile(QString(GAMES_FOLDER) + "/gamepad-tester.v32");
     ASSERT_TRUE(shell.playing());
-    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     RunFor(0.3);
     shell.gameEnded();
     RunFor(1.0);
     EXPECT_EQ(page()->scroll(), home);
-    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
     RunFor(0.2);
-    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     ASSERT_TRUE(RunUntil([&] { return page()->scroll() > home; }, 5));
     EXPECT_EQ(page()->scroll(), home + 140);
-    pad.set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
 }
 
 } // namespace
