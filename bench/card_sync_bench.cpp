@@ -46,9 +46,7 @@ struct CardBench {
         EnsureApplication();
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         hub = std::make_unique<testing_support::HubServer>();
-        const QProcessEnvironment environment = hub->environment();
-        for (const char* variable : {"VELTRANO_BASE", "VELTRANO_API", "VELTRANO_IDP"})
-            qputenv(variable, environment.value(variable).toUtf8());
+        hub->useInThisProcess();
         qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(support.File("support")));
         qputenv("VELTRANO_ACCOUNT", QByteArray::fromStdString(support.File("account.json")));
         hub->signUp("bench@example.org", "correct horse");

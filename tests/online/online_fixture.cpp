@@ -6,9 +6,7 @@
 #include "online_settings.h"
 
 OnlineTest::OnlineTest() {
-    const QProcessEnvironment environment = hub.environment();
-    for (const char* name : {"VELTRANO_BASE", "VELTRANO_API", "VELTRANO_IDP"})
-        qputenv(name, environment.value(name).toUtf8());
+    hub.useInThisProcess();
     qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(folder.File("support")));
     qputenv("VELTRANO_ACCOUNT", QByteArray::fromStdString(folder.File("account.json")));
     VLTOnlineSettings::setClockOffset(0);

@@ -33,9 +33,7 @@ struct QuietShell : VLTShell {
 class CatalogHubTest : public testing::Test {
   protected:
     CatalogHubTest() {
-        const QProcessEnvironment env = Hub.environment();
-        for (const char* name : {"VELTRANO_BASE", "VELTRANO_API", "VELTRANO_IDP"})
-            qputenv(name, env.value(name).toUtf8());
+        Hub.useInThisProcess();
         qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(Support.Path().string()));
         qputenv("VELTRANO_ACCOUNT", QByteArray::fromStdString(Support.File("account.json")));
         qunsetenv("VELTRANO_NAV");

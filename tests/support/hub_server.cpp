@@ -80,6 +80,12 @@ QProcessEnvironment HubServer::environment() const {
     return environment;
 }
 
+void HubServer::useInThisProcess() const {
+    qputenv("VELTRANO_BASE", catalogBase().toUtf8());
+    qputenv("VELTRANO_API", apiBase().toUtf8());
+    qputenv("VELTRANO_IDP", idp().toUtf8());
+}
+
 HubServer::Answer HubServer::request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                                      const QList<QPair<QByteArray, QByteArray>>& headers) const {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

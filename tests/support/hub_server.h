@@ -39,6 +39,8 @@ class HubServer {
     void stop();
     void start();
     QProcessEnvironment environment() const;
+    // Points this process's own online services (catalog, API, sign-in) at the hub.
+    void useInThisProcess() const;
 
     // Test switches, per route "[METHOD ]/path" (a final "*" matches every path beginning so):
     // {"delay": ms, "status": n, "body": text or JSON, "headers": {..}, "drop": true,
