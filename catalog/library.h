@@ -21,6 +21,7 @@ class VLTLibrary {
     static QString supportDir();
     static QString subdir(const QString& name);
     static QString savesDir() { return subdir("saves"); }
+    static QString catalogPath() { return supportDir() + "/catalog.json"; }
 
     static QString romPath(const VLTGame& game);
     static QString partPath(const VLTGame& game);

@@ -21,7 +21,7 @@ std::optional<QString> Environment(const char* name) {
 // The games of the cached catalog; none when it is missing or does not parse. Only identifiers
 // and titles are used, so the addresses' base does not matter.
 QList<VLTGame> CachedGames() {
-    QFile file(VLTLibrary::supportDir() + "/catalog.json");
+    QFile file(VLTLibrary::catalogPath());
     if (!file.open(QIODevice::ReadOnly)) return {};
     return VLTGame::parse(file.readAll(), qEnvironmentVariable("VELTRANO_BASE", "/"))
         .value_or(QList<VLTGame>{});

@@ -21,10 +21,6 @@ namespace {
 constexpr int NoticeMilliseconds = 6000;
 constexpr int CatalogTimeoutMilliseconds = 20000;
 
-QString CachedCatalogPath() {
-    return VLTLibrary::supportDir() + "/catalog.json";
-}
-
 } // namespace
 
 VLTCatalogView::VLTCatalogView(QWidget* parent, std::unique_ptr<VLTCatalogServices> services)
@@ -41,7 +37,7 @@ VLTCatalogView::VLTCatalogView(QWidget* parent, std::unique_ptr<VLTCatalogServic
 VLTCatalogView::~VLTCatalogView() = default;
 
 void VLTCatalogView::LoadCatalog() {
-    QFile cached(CachedCatalogPath());
+    QFile cached(VLTLibrary::catalogPath());
     if (cached.open(QIODevice::ReadOnly))
         if (const auto games = VLTGame::parse(cached.readAll(), Base)) State.showGames(*games);
     Notice = VLTCatalogTexts::LookingForGames;
@@ -63,7 +59,7 @@ void VLTCatalogView::CatalogArrived(const QByteArray& data, int status) {
         !data.isEmpty() && status == 200 ? VLTGame::parse(data, Base) : std::nullopt;
     if (games) {
         // Replaced whole, so a crash mid-write never leaves half a catalog for the next start.
-        QSaveFile file(CachedCatalogPath());
+        QSaveFile file(VLTLibrary::catalogPath());
         if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size()) file.commit();
         Notice.reset();
         ++NoticeGeneration;
