@@ -9,6 +9,7 @@
 #include <syslog.h>
 #include <utility>
 
+#include "pad_http.h"
 #include "pad_socket.h"
 #include "pad_thread.h"
 #include "relay_messages.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr double WaitLimit = 60;
 constexpr size_t ReadSize = 4096;
-constexpr std::string_view Blank = "\r\n\r\n";
 
 } // namespace
 
@@ -151,9 +151,14 @@ void RelayLink::PipeReadable(int64_t id) {
     }
     pipe.Inbox.append(buffer, size_t(got));
     if (!pipe.Open) {
-        const size_t blank = pipe.Inbox.find(Blank);
-        if (blank == std::string::npos) return;
-        pipe.Inbox.erase(0, blank + Blank.size());
+        // The pad server's answer to the pipe's upgrade: its head ends the way a phone's does.
+        const HeadScan scan = ScanHead(pipe.Inbox);
+        if (scan.State == HeadScan::Status::Incomplete) return;
+        if (scan.State == HeadScan::Status::TooLong) {
+            PipeClose(id, true);
+            return;
+        }
+        pipe.Inbox.erase(0, scan.Consumed);
         pipe.Open = true;
     }
     for (;;) {
