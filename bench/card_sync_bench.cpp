@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "account.h"
-#include "bench_application.h"
-#include "card_codec.h"
-#include "cards.h"
-#include "cartridge_digest.h"
-#include "hub_server.h"
+#include "bench/bench_application.h"
+#include "catalog/cartridge_digest.h"
+#include "online/account.h"
+#include "online/card_codec.h"
+#include "online/cards.h"
+#include "tests/support/hub_server.h"
 
 namespace {
 

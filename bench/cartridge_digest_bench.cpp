@@ -7,8 +7,8 @@
 #include <fstream>
 #include <random>
 
-#include "cartridge_digest.h"
-#include "temporary_folder.h"
+#include "catalog/cartridge_digest.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

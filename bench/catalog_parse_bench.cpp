@@ -2,7 +2,7 @@
 // parses the cached document at launch and the fetched one right after, on the main thread.
 #include <benchmark/benchmark.h>
 
-#include "game.h"
+#include "catalog/game.h"
 
 namespace {
 

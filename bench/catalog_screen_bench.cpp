@@ -3,10 +3,10 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include "bench_application.h"
-#include "catalog_games.h"
-#include "catalog_scene.h"
-#include "navigation.h"
+#include "bench/bench_application.h"
+#include "navigation/navigation.h"
+#include "tests/screens/catalog_games.h"
+#include "tests/screens/catalog_scene.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <vector>
 
-#include "console.h"
+#include "core/console.h"
 #include "v32asm/testing.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <vector>
 
-#include "bench_application.h"
-#include "cartridge_digest.h"
-#include "download.h"
-#include "library.h"
-#include "nginx_server.h"
+#include "bench/bench_application.h"
+#include "catalog/cartridge_digest.h"
+#include "catalog/download.h"
+#include "catalog/library.h"
+#include "tests/support/nginx_server.h"
 
 namespace {
 

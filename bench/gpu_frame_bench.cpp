@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "callbacks.h"
-#include "gpu.h"
+#include "core/callbacks.h"
+#include "core/gpu.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "bench_application.h"
-#include "hub_server.h"
-#include "nginx_server.h"
+#include "bench/bench_application.h"
+#include "tests/support/hub_server.h"
+#include "tests/support/nginx_server.h"
 
 namespace {
 

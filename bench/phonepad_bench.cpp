@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "bench_application.h"
-#include "monotonic_clock.h"
-#include "pad_server.h"
-#include "pad_sessions.h"
-#include "pad_thread.h"
-#include "phone_socket.h"
+#include "bench/bench_application.h"
+#include "phonepad/pad_server.h"
+#include "phonepad/pad_sessions.h"
+#include "phonepad/pad_thread.h"
+#include "platform/monotonic_clock.h"
+#include "tests/phonepad/phone_socket.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "audio_resampler.h"
-#include "frame_pacing.h"
-#include "game_controllers.h"
-#include "input_latch.h"
-#include "phone_pad.h"
-#include "temporary_folder.h"
-#include "test_frontend.h"
-#include "test_script.h"
+#include "phonepad/phone_pad.h"
+#include "platform/game_controllers.h"
+#include "player/audio_resampler.h"
+#include "player/frame_pacing.h"
+#include "player/input_latch.h"
+#include "player/test_script.h"
+#include "tests/libretro/test_frontend.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // pixel budget on small sprites.
 #include <benchmark/benchmark.h>
 
-#include "temporary_folder.h"
-#include "test_frontend.h"
+#include "tests/libretro/test_frontend.h"
+#include "tests/support/temporary_folder.h"
 #include "v32asm/assembler.h"
 #include "v32asm/rom.h"
 

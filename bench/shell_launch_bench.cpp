@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "temporary_folder.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

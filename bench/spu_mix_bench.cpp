@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "io_ports.h"
-#include "spu.h"
+#include "core/io_ports.h"
+#include "core/spu.h"
 
 namespace {
 

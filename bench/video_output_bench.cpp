@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "egl_context.h"
-#include "gl_functions.h"
-#include "logging.h"
-#include "video_output.h"
+#include "libretro/gl_functions.h"
+#include "libretro/logging.h"
+#include "libretro/video_output.h"
+#include "tests/support/egl_context.h"
 
 namespace {
 

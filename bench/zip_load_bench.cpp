@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "zip_reader.h"
+#include "libretro/zip_reader.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "cartridge_digest.h"
+#include "catalog/cartridge_digest.h"
 
 #include <QFile>
 #include <memory>
 #include <openssl/evp.h>
 #include <vector>
 
-#include "zip_reader.h"
+#include "libretro/zip_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "download.h"
+#include "catalog/download.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,8 +9,8 @@
 #include <QThreadPool>
 #include <unistd.h>
 
-#include "download_install.h"
-#include "library.h"
+#include "catalog/download_install.h"
+#include "catalog/library.h"
 
 namespace {
 

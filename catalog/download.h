@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-#include "game.h"
+#include "catalog/game.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

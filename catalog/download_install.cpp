@@ -1,10 +1,10 @@
-#include "download_install.h"
+#include "catalog/download_install.h"
 
 #include <QFile>
 #include <cstdio>
 
-#include "cartridge_digest.h"
-#include "library.h"
+#include "catalog/cartridge_digest.h"
+#include "catalog/library.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "game.h"
+#include "catalog/game.h"
 
 // Nothing when the game is installed and its digest file written; otherwise the message for the
 // user. A damaged file or unreadable package is deleted; a file that could not be installed stays

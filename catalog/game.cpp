@@ -1,9 +1,9 @@
-#include "game.h"
+#include "catalog/game.h"
 
-#include <QRegularExpression>
 #include <charconv>
 
-#include "json_values.h"
+#include "catalog/json_values.h"
+#include "contract/game_id.h"
 
 namespace {
 
@@ -39,8 +39,6 @@ VLTGame GameFromRecord(simdjson::ondemand::object& record, const QString& base) 
 } // namespace
 
 std::optional<QList<VLTGame>> VLTGame::parse(const QByteArray& document, const QString& base) {
-    // Anchored on the whole text: a plain "$" would also accept an identifier ending in a line break.
-    static const QRegularExpression identifier(QRegularExpression::anchoredPattern("[a-z0-9_-]+"));
     QList<VLTGame> accepted;
     const bool read = ReadJsonObject(document, [&](simdjson::ondemand::object& catalog) {
         simdjson::ondemand::array records;
@@ -51,7 +49,7 @@ std::optional<QList<VLTGame>> VLTGame::parse(const QByteArray& document, const Q
             VLTGame game = GameFromRecord(fields, base);
             // Only the identifier and the digest's length are checked; a record failing either is
             // dropped and the others still count.
-            if (game.sha256.size() == 64 && identifier.match(game.gameId).hasMatch())
+            if (game.sha256.size() == 64 && contract::IsGameId(game.gameId.toStdString()))
                 accepted << std::move(game);
         }
         return true;

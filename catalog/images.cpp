@@ -1,4 +1,4 @@
-#include "images.h"
+#include "catalog/images.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

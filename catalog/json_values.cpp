@@ -1,4 +1,4 @@
-#include "json_values.h"
+#include "catalog/json_values.h"
 
 #include <QLocale>
 #include <cmath>

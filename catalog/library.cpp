@@ -1,4 +1,4 @@
-#include "library.h"
+#include "catalog/library.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "game.h"
+#include "catalog/game.h"
 
 class VLTLibrary {
   public:

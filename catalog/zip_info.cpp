@@ -1,7 +1,7 @@
-#include "zip_info.h"
+#include "catalog/zip_info.h"
 
-#include "json_values.h"
-#include "zip_reader.h"
+#include "catalog/json_values.h"
+#include "libretro/zip_reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "types.h"
+#include "core/types.h"
 
 namespace V32 {
 

@@ -1,8 +1,8 @@
-#include "console.h"
+#include "core/console.h"
 
 #include <algorithm>
 
-#include "callbacks.h"
+#include "core/callbacks.h"
 
 namespace V32 {
 

@@ -5,15 +5,15 @@
 #include <istream>
 #include <string>
 
-#include "control_bus.h"
-#include "cpu.h"
-#include "gamepad_controller.h"
-#include "gpu.h"
-#include "memory_bus.h"
-#include "port_controllers.h"
-#include "rng.h"
-#include "spu.h"
-#include "timer.h"
+#include "core/control_bus.h"
+#include "core/cpu.h"
+#include "core/gamepad_controller.h"
+#include "core/gpu.h"
+#include "core/memory_bus.h"
+#include "core/port_controllers.h"
+#include "core/rng.h"
+#include "core/spu.h"
+#include "core/timer.h"
 
 namespace V32 {
 

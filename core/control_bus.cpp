@@ -1,6 +1,6 @@
-#include "control_bus.h"
+#include "core/control_bus.h"
 
-#include "cpu.h"
+#include "core/cpu.h"
 
 namespace V32 {
 

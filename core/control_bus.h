@@ -2,7 +2,7 @@
 // port and bits 11-13 are ignored.
 #pragma once
 
-#include "device_interfaces.h"
+#include "core/device_interfaces.h"
 
 namespace V32 {
 

@@ -1,4 +1,4 @@
-#include "cpu.h"
+#include "core/cpu.h"
 
 namespace V32 {
 
@@ -20,7 +20,8 @@ constexpr uint64_t Bit(Opcode opcode) {
 // the string instructions, which step it back to repeat. (A hardware error moves it too, but
 // leaves the loop by an exception.)
 constexpr uint64_t PointerMovers = Bit(Opcode::JMP) | Bit(Opcode::CALL) | Bit(Opcode::RET) | Bit(Opcode::JT) |
-                                   Bit(Opcode::JF) | Bit(Opcode::MOVS) | Bit(Opcode::SETS) | Bit(Opcode::CMPS);
+                                   Bit(Opcode::JF) | Bit(Opcode::MOVS) | Bit(Opcode::SETS) |
+                                   Bit(Opcode::CMPS);
 static_assert(NumberOfOpcodes <= 64, "one bit per opcode");
 } // namespace
 

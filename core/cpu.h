@@ -6,8 +6,8 @@
 #include <array>
 #include <exception>
 
-#include "instruction_set.h"
-#include "memory_bus.h"
+#include "core/instruction_set.h"
+#include "core/memory_bus.h"
 
 namespace V32 {
 

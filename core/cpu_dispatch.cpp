@@ -2,7 +2,7 @@
 // missing or repeated opcode stops the build.
 #include <utility>
 
-#include "cpu_processors.h"
+#include "core/cpu_processors.h"
 
 namespace V32 {
 

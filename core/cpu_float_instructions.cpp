@@ -2,7 +2,7 @@
 // hardware error is defined for the operand.
 #include <cmath>
 
-#include "cpu_processors.h"
+#include "core/cpu_processors.h"
 
 namespace V32::Processors {
 

@@ -1,7 +1,7 @@
 // Control flow, stack, ports, MOV and the repeating string instructions.
-#include "callbacks.h"
-#include "control_bus.h"
-#include "cpu_processors.h"
+#include "core/callbacks.h"
+#include "core/control_bus.h"
+#include "core/cpu_processors.h"
 
 namespace V32::Processors {
 

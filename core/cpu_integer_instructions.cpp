@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cpu_processors.h"
+#include "core/cpu_processors.h"
 
 namespace V32::Processors {
 

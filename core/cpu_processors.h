@@ -1,7 +1,7 @@
 // One routine per opcode and per MOV addressing mode. Only the dispatch tables use them.
 #pragma once
 
-#include "cpu.h"
+#include "core/cpu.h"
 
 namespace V32::Processors {
 

@@ -3,7 +3,7 @@
 // the bus turns it into a hardware error.
 #pragma once
 
-#include "types.h"
+#include "core/types.h"
 
 namespace V32 {
 

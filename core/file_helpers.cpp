@@ -1,4 +1,4 @@
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 
 #include <cstring>
 

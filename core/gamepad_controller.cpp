@@ -1,8 +1,8 @@
-#include "gamepad_controller.h"
+#include "core/gamepad_controller.h"
 
 #include <algorithm>
 
-#include "io_ports.h"
+#include "core/io_ports.h"
 
 namespace V32 {
 

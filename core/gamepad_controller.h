@@ -4,7 +4,7 @@
 // each frame change.
 #pragma once
 
-#include "device_interfaces.h"
+#include "core/device_interfaces.h"
 
 namespace V32 {
 

@@ -1,8 +1,8 @@
-#include "gpu.h"
+#include "core/gpu.h"
 
 #include <algorithm>
 
-#include "callbacks.h"
+#include "core/callbacks.h"
 
 namespace V32 {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "device_interfaces.h"
-#include "io_ports.h"
+#include "core/device_interfaces.h"
+#include "core/io_ports.h"
 
 namespace V32 {
 

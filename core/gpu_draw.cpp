@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "callbacks.h"
-#include "gpu.h"
+#include "core/callbacks.h"
+#include "core/gpu.h"
 
 namespace V32 {
 

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <iterator>
 
-#include "callbacks.h"
-#include "gpu.h"
-#include "io_ports.h"
-#include "port_writer_table.h"
+#include "core/callbacks.h"
+#include "core/gpu.h"
+#include "core/io_ports.h"
+#include "core/port_writer_table.h"
 
 namespace V32 {
 

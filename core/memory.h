@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "device_interfaces.h"
+#include "core/device_interfaces.h"
 
 namespace V32 {
 

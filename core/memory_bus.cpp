@@ -1,6 +1,6 @@
-#include "memory_bus.h"
+#include "core/memory_bus.h"
 
-#include "cpu.h"
+#include "core/cpu.h"
 
 namespace V32 {
 

@@ -3,7 +3,7 @@
 // direct path into the device storage; everything else goes through the device interface.
 #pragma once
 
-#include "memory.h"
+#include "core/memory.h"
 
 namespace V32 {
 

@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "callbacks.h"
-#include "console.h"
-#include "file_helpers.h"
+#include "core/callbacks.h"
+#include "core/console.h"
+#include "core/file_helpers.h"
 
 namespace V32 {
 

@@ -1,6 +1,6 @@
-#include "port_controllers.h"
+#include "core/port_controllers.h"
 
-#include "io_ports.h"
+#include "core/io_ports.h"
 
 namespace V32 {
 

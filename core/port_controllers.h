@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "memory.h"
+#include "core/memory.h"
 
 namespace V32 {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "types.h"
+#include "core/types.h"
 
 namespace V32 {
 

@@ -1,6 +1,6 @@
-#include "rng.h"
+#include "core/rng.h"
 
-#include "io_ports.h"
+#include "core/io_ports.h"
 
 namespace V32 {
 

@@ -1,7 +1,7 @@
 // The random generator: a Lehmer generator with the MINSTD multiplier 48,271.
 #pragma once
 
-#include "device_interfaces.h"
+#include "core/device_interfaces.h"
 
 namespace V32 {
 

@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "callbacks.h"
-#include "console.h"
-#include "file_helpers.h"
+#include "core/callbacks.h"
+#include "core/console.h"
+#include "core/file_helpers.h"
 
 namespace V32 {
 

@@ -1,10 +1,10 @@
-#include "snapshot.h"
+#include "core/snapshot.h"
 
 #include <cstring>
 
-#include "callbacks.h"
-#include "console.h"
-#include "snapshot_checks.h"
+#include "core/callbacks.h"
+#include "core/console.h"
+#include "core/snapshot_checks.h"
 
 namespace V32 {
 

@@ -1,11 +1,11 @@
-#include "snapshot_checks.h"
+#include "core/snapshot_checks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "console.h"
-#include "snapshot.h"
+#include "core/console.h"
+#include "core/snapshot.h"
 
 namespace V32 {
 

@@ -1,4 +1,4 @@
-#include "spu.h"
+#include "core/spu.h"
 
 #include <algorithm>
 

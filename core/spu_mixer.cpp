@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "spu.h"
+#include "core/spu.h"
 
 namespace V32 {
 

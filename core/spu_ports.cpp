@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "port_writer_table.h"
-#include "spu.h"
+#include "core/port_writer_table.h"
+#include "core/spu.h"
 
 namespace V32 {
 

@@ -1,8 +1,8 @@
-#include "timer.h"
+#include "core/timer.h"
 
 #include <ctime>
 
-#include "io_ports.h"
+#include "core/io_ports.h"
 
 namespace V32 {
 

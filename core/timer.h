@@ -1,7 +1,7 @@
 // The timer: date, time of day, frames since reset and cycles in the current frame.
 #pragma once
 
-#include "device_interfaces.h"
+#include "core/device_interfaces.h"
 
 namespace V32 {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "card_codec.h"
+#include "online/card_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

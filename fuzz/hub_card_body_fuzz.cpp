@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "card_body.h"
+#include "server/card_body.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

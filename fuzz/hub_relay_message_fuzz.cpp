@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "relay_message.h"
+#include "server/relay_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

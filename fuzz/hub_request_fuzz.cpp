@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "http_request.h"
-#include "request_body.h"
-#include "static_files.h"
+#include "server/http_request.h"
+#include "server/request_body.h"
+#include "server/static_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

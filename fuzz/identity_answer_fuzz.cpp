@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "identity_token.h"
+#include "online/identity_token.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

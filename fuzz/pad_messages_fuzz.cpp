@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pad_sessions.h"
+#include "phonepad/pad_sessions.h"
 
 using namespace veltrano::phonepad;
 

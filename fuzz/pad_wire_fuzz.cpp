@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pad_http.h"
-#include "ws_frames.h"
+#include "phonepad/pad_http.h"
+#include "phonepad/ws_frames.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <sstream>
 
-#include "callbacks.h"
-#include "console.h"
+#include "core/callbacks.h"
+#include "core/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One console for the whole run: building one allocates tens of megabytes.

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "console.h"
-#include "snapshot.h"
+#include "core/console.h"
+#include "core/snapshot.h"
 #include "v32asm/testing.h"
 
 namespace {

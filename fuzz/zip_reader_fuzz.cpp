@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <sstream>
 
-#include "zip_reader.h"
+#include "libretro/zip_reader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "console_glue.h"
+#include "libretro/console_glue.h"
 
-#include "callbacks.h"
-#include "core_state.h"
-#include "logging.h"
+#include "core/callbacks.h"
+#include "libretro/core_state.h"
+#include "libretro/logging.h"
 
 namespace veltrano::core {
 

@@ -1,4 +1,4 @@
-#include "core_state.h"
+#include "libretro/core_state.h"
 
 namespace veltrano::core {
 

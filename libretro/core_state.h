@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "console.h"
-#include "retro_abi.h"
-#include "video_output.h"
+#include "core/console.h"
+#include "libretro/retro_abi.h"
+#include "libretro/video_output.h"
 
 namespace veltrano::core {
 

@@ -1,11 +1,11 @@
 // The libretro entry points: what the frontend calls, one frame at a time, on one thread.
 #include <cstring>
 
-#include "core_state.h"
-#include "frame_skip.h"
-#include "game_loading.h"
-#include "logging.h"
-#include "snapshot.h"
+#include "core/snapshot.h"
+#include "libretro/core_state.h"
+#include "libretro/frame_skip.h"
+#include "libretro/game_loading.h"
+#include "libretro/logging.h"
 
 using namespace veltrano::core;
 

@@ -1,9 +1,9 @@
-#include "frame_skip.h"
+#include "libretro/frame_skip.h"
 
 #include <cstring>
 
-#include "core_state.h"
-#include "logging.h"
+#include "libretro/core_state.h"
+#include "libretro/logging.h"
 
 namespace veltrano::core {
 

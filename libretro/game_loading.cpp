@@ -1,20 +1,20 @@
-#include "game_loading.h"
+#include "libretro/game_loading.h"
 
 #include <ctime>
 #include <fstream>
 #include <istream>
 
-#include "callbacks.h"
-#include "console_glue.h"
-#include "core_state.h"
-#include "embedded_bios.h"
-#include "frame_skip.h"
-#include "gl_functions.h"
-#include "logging.h"
-#include "memory_card_path.h"
-#include "memory_map.h"
-#include "vector_buffer.h"
-#include "zip_reader.h"
+#include "core/callbacks.h"
+#include "libretro/console_glue.h"
+#include "libretro/core_state.h"
+#include "libretro/embedded_bios.h"
+#include "libretro/frame_skip.h"
+#include "libretro/gl_functions.h"
+#include "libretro/logging.h"
+#include "libretro/memory_card_path.h"
+#include "libretro/memory_map.h"
+#include "libretro/vector_buffer.h"
+#include "libretro/zip_reader.h"
 
 namespace veltrano::core {
 

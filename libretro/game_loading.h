@@ -2,7 +2,7 @@
 // the frontend's context is ready, because loading textures needs the renderer.
 #pragma once
 
-#include "retro_abi.h"
+#include "libretro/retro_abi.h"
 
 namespace veltrano::core {
 

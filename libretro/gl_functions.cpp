@@ -1,8 +1,8 @@
-#include "gl_functions.h"
+#include "libretro/gl_functions.h"
 
 #include <string>
 
-#include "logging.h"
+#include "libretro/logging.h"
 
 namespace veltrano::core {
 

@@ -5,7 +5,7 @@
 
 #include <GL/glcorearb.h>
 
-#include "retro_abi.h"
+#include "libretro/retro_abi.h"
 
 namespace veltrano::core {
 

@@ -1,4 +1,4 @@
-#include "logging.h"
+#include "libretro/logging.h"
 
 #include <cstdio>
 #include <stdexcept>

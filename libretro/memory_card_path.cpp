@@ -1,4 +1,4 @@
-#include "memory_card_path.h"
+#include "libretro/memory_card_path.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "memory_map.h"
+#include "libretro/memory_map.h"
 
-#include "core_state.h"
+#include "libretro/core_state.h"
 
 namespace veltrano::core {
 

@@ -1,4 +1,4 @@
-#include "vector_buffer.h"
+#include "libretro/vector_buffer.h"
 
 namespace veltrano::core {
 

@@ -1,10 +1,10 @@
-#include "video_output.h"
+#include "libretro/video_output.h"
 
 #include <string>
 
-#include "gl_functions.h"
-#include "logging.h"
-#include "shader_code.h"
+#include "libretro/gl_functions.h"
+#include "libretro/logging.h"
+#include "libretro/shader_code.h"
 
 namespace veltrano::core {
 

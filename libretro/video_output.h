@@ -9,9 +9,9 @@
 #include <array>
 #include <cstdint>
 
-#include "io_ports.h"
-#include "retro_abi.h"
-#include "types.h"
+#include "core/io_ports.h"
+#include "core/types.h"
+#include "libretro/retro_abi.h"
 
 namespace veltrano::core {
 

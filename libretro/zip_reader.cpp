@@ -1,4 +1,4 @@
-#include "zip_reader.h"
+#include "libretro/zip_reader.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,13 +1,13 @@
-#include "account.h"
+#include "online/account.h"
 
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <QUrl>
 
-#include "account_store.h"
-#include "http_exchange.h"
-#include "identity_token.h"
-#include "online_settings.h"
+#include "online/account_store.h"
+#include "online/http_exchange.h"
+#include "online/identity_token.h"
+#include "online/online_settings.h"
 
 namespace {
 

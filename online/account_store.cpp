@@ -1,4 +1,4 @@
-#include "account_store.h"
+#include "online/account_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,10 +7,10 @@
 #include <memory>
 #include <qt6keychain/keychain.h>
 
-#include "atomic_file.h"
-#include "http_exchange.h"
-#include "identity_token.h"
-#include "library.h"
+#include "catalog/library.h"
+#include "online/atomic_file.h"
+#include "online/http_exchange.h"
+#include "online/identity_token.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "online/atomic_file.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "card_codec.h"
+#include "online/card_codec.h"
 
 #include <zlib.h>
 

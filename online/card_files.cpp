@@ -1,8 +1,8 @@
-#include "card_files.h"
+#include "online/card_files.h"
 
 #include <QFile>
 
-#include "atomic_file.h"
+#include "online/atomic_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cards.h"
+#include "online/cards.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,14 +8,15 @@
 #include <mutex>
 #include <sys/stat.h>
 
-#include "account.h"
-#include "atomic_file.h"
-#include "card_codec.h"
-#include "card_files.h"
-#include "cartridge_digest.h"
-#include "http_exchange.h"
-#include "library.h"
-#include "online_settings.h"
+#include "catalog/cartridge_digest.h"
+#include "catalog/library.h"
+#include "contract/cards.h"
+#include "online/account.h"
+#include "online/atomic_file.h"
+#include "online/card_codec.h"
+#include "online/card_files.h"
+#include "online/http_exchange.h"
+#include "online/online_settings.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ QString TimeStamp(const QDateTime& when) {
 
 // What a fetched server card means for the local files; runs on a worker thread.
 void Install(const VLTGame& game, const VLTHttpAnswer& answer) {
-    const QString sha = QString::fromLatin1(answer.header("X-Card-Sha"));
-    const QString when = QString::fromUtf8(answer.header("X-Card-Updated"));
+    const QString sha = QString::fromLatin1(answer.header(contract::CardShaHeader));
+    const QString when = QString::fromUtf8(answer.header(contract::CardUpdatedHeader));
     const auto card = VLTCardCodec::Decompress(answer.body);
     if (!card || sha.isEmpty() || Sha256Hex(*card) != sha) return;
     const auto local = VLTCardFiles::Read(VLTCards::path(game));
@@ -163,8 +164,8 @@ void VLTCards::upload(const VLTGame& game, const QString& token, Done done) {
             if (!prepared->body) return done();
             QNetworkRequest put = request(game, token);
             put.setHeader(QNetworkRequest::ContentTypeHeader, "application/gzip");
-            put.setRawHeader("X-Card-Sha", prepared->sha.toLatin1());
-            put.setRawHeader("X-Card-Updated", prepared->when.toUtf8());
+            put.setRawHeader(contract::CardShaHeader, prepared->sha.toLatin1());
+            put.setRawHeader(contract::CardUpdatedHeader, prepared->when.toUtf8());
             VLTHttp::Send(VLTHttp::Session::Shared, put, "PUT", *prepared->body,
                           [game, prepared, done](const VLTHttpAnswer& answer) {
                               if (answer.transportError || answer.status != 200) return done();

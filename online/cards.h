@@ -24,7 +24,7 @@
 #include <functional>
 #include <optional>
 
-#include "game.h"
+#include "catalog/game.h"
 
 class VLTCards {
   public:

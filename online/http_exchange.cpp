@@ -1,4 +1,4 @@
-#include "http_exchange.h"
+#include "online/http_exchange.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

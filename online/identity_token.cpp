@@ -1,4 +1,4 @@
-#include "identity_token.h"
+#include "online/identity_token.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

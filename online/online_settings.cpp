@@ -1,4 +1,4 @@
-#include "online_settings.h"
+#include "online/online_settings.h"
 
 #include <QDateTime>
 #include <QSettings>

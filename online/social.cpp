@@ -1,12 +1,12 @@
-#include "social.h"
+#include "online/social.h"
 
 #include <QJsonDocument>
 #include <QNetworkRequest>
 
-#include "account.h"
-#include "http_exchange.h"
-#include "identity_token.h"
-#include "online_settings.h"
+#include "online/account.h"
+#include "online/http_exchange.h"
+#include "online/identity_token.h"
+#include "online/online_settings.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <optional>
 
-#include "game.h"
-#include "navigation.h"
+#include "catalog/game.h"
+#include "navigation/navigation.h"
 
 class QMainWindow;
 

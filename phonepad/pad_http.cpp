@@ -1,4 +1,4 @@
-#include "pad_http.h"
+#include "phonepad/pad_http.h"
 
 #include <QCryptographicHash>
 #include <algorithm>

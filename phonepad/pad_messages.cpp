@@ -1,4 +1,4 @@
-#include "pad_messages.h"
+#include "phonepad/pad_messages.h"
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>

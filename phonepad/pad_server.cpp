@@ -1,4 +1,4 @@
-#include "pad_server.h"
+#include "phonepad/pad_server.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -6,12 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "pad_http.h"
-#include "pad_messages.h"
-#include "pad_sessions.h"
-#include "pad_socket.h"
-#include "pad_thread.h"
-#include "ws_frames.h"
+#include "phonepad/pad_http.h"
+#include "phonepad/pad_messages.h"
+#include "phonepad/pad_sessions.h"
+#include "phonepad/pad_socket.h"
+#include "phonepad/pad_thread.h"
+#include "phonepad/ws_frames.h"
 
 namespace veltrano::phonepad {
 

@@ -1,6 +1,6 @@
-#include "pad_sessions.h"
+#include "phonepad/pad_sessions.h"
 
-#include "pad_messages.h"
+#include "phonepad/pad_messages.h"
 
 namespace veltrano::phonepad {
 

@@ -1,4 +1,4 @@
-#include "pad_socket.h"
+#include "phonepad/pad_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

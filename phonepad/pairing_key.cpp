@@ -1,4 +1,4 @@
-#include "pairing_key.h"
+#include "phonepad/pairing_key.h"
 
 #include <QRandomGenerator>
 

@@ -1,13 +1,13 @@
-#include "phone_pad.h"
+#include "phonepad/phone_pad.h"
 
 #include <algorithm>
 #include <bitset>
 #include <map>
 #include <thread>
 
-#include "game_controllers.h"
-#include "pad_registry.h"
-#include "pad_sessions.h"
+#include "phonepad/pad_registry.h"
+#include "phonepad/pad_sessions.h"
+#include "platform/game_controllers.h"
 
 namespace {
 

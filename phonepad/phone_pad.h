@@ -9,11 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "navigation/navigation.h"
+
 namespace veltrano::platform {
 class GameControllers;
 }
 class QWidget;
-enum VLTNav : int64_t;
 
 class VLTPhonePad {
   public:

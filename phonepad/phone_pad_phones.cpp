@@ -7,18 +7,18 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "computer_name.h"
-#include "local_address.h"
-#include "monotonic_clock.h"
-#include "pad_messages.h"
-#include "pad_registry.h"
-#include "pad_server.h"
-#include "pad_sessions.h"
-#include "pad_socket.h"
-#include "pairing_key.h"
-#include "phone_pad.h"
-#include "relay_link.h"
-#include "resource_folder.h"
+#include "phonepad/pad_messages.h"
+#include "phonepad/pad_registry.h"
+#include "phonepad/pad_server.h"
+#include "phonepad/pad_sessions.h"
+#include "phonepad/pad_socket.h"
+#include "phonepad/pairing_key.h"
+#include "phonepad/phone_pad.h"
+#include "phonepad/relay_link.h"
+#include "platform/computer_name.h"
+#include "platform/local_address.h"
+#include "platform/monotonic_clock.h"
+#include "platform/resource_folder.h"
 
 using namespace veltrano::phonepad;
 

@@ -1,4 +1,4 @@
-#include "relay_link.h"
+#include "phonepad/relay_link.h"
 
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -9,11 +9,11 @@
 #include <syslog.h>
 #include <utility>
 
-#include "pad_http.h"
-#include "pad_socket.h"
-#include "pad_thread.h"
-#include "relay_messages.h"
-#include "ws_frames.h"
+#include "phonepad/pad_http.h"
+#include "phonepad/pad_socket.h"
+#include "phonepad/pad_thread.h"
+#include "phonepad/relay_messages.h"
+#include "phonepad/ws_frames.h"
 
 namespace veltrano::phonepad {
 

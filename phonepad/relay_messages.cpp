@@ -1,4 +1,4 @@
-#include "relay_messages.h"
+#include "phonepad/relay_messages.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

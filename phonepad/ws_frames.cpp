@@ -1,4 +1,4 @@
-#include "ws_frames.h"
+#include "phonepad/ws_frames.h"
 
 namespace veltrano::phonepad {
 

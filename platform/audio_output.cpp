@@ -1,10 +1,10 @@
-#include "audio_output.h"
+#include "platform/audio_output.h"
 
 #include <SDL.h>
 
 #include <utility>
 
-#include "sdl_init.h"
+#include "platform/sdl_init.h"
 
 namespace veltrano::platform {
 namespace {

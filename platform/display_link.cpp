@@ -1,4 +1,4 @@
-#include "display_link.h"
+#include "platform/display_link.h"
 
 #include <QMetaObject>
 #include <QScreen>

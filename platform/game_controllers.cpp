@@ -1,4 +1,4 @@
-#include "game_controllers.h"
+#include "platform/game_controllers.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sdl_init.h"
+#include "platform/sdl_init.h"
 
 namespace veltrano::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "local_address.h"
+#include "platform/local_address.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -1,4 +1,4 @@
-#include "qr_code.h"
+#include "platform/qr_code.h"
 
 #include <qrencode.h>
 

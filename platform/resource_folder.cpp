@@ -1,4 +1,4 @@
-#include "resource_folder.h"
+#include "platform/resource_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

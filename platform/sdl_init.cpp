@@ -1,4 +1,4 @@
-#include "sdl_init.h"
+#include "platform/sdl_init.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
-#include "account_form.h"
+#include "screens/account_form.h"
 
 #include <algorithm>
 
-#include "screen_style.h"
+#include "screens/screen_style.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "account_service.h"
-#include "navigation.h"
+#include "navigation/navigation.h"
+#include "screens/account_service.h"
 
 class VLTAccountForm {
   public:

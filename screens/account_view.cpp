@@ -1,4 +1,4 @@
-#include "account_view.h"
+#include "screens/account_view.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "screen_style.h"
+#include "screens/screen_style.h"
 
 using namespace VLTStyle;
 

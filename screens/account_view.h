@@ -9,8 +9,8 @@
 #include <array>
 #include <vector>
 
-#include "account_form.h"
-#include "navigation.h"
+#include "navigation/navigation.h"
+#include "screens/account_form.h"
 
 class QLineEdit;
 

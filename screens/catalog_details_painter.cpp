@@ -2,8 +2,8 @@
 // status line with the download's progress, and the action buttons.
 #include <QPainter>
 
-#include "catalog_paint_parts.h"
-#include "screen_style.h"
+#include "screens/catalog_paint_parts.h"
+#include "screens/screen_style.h"
 
 using namespace VLTStyle;
 

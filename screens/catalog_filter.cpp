@@ -1,4 +1,4 @@
-#include "catalog_filter.h"
+#include "screens/catalog_filter.h"
 
 #include <QCollator>
 #include <QRegularExpression>

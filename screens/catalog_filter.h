@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "game.h"
+#include "catalog/game.h"
 
 class VLTCatalogFilter {
   public:

@@ -2,7 +2,7 @@
 // details panel; the overlays. Private to the painter.
 #pragma once
 
-#include "catalog_painter.h"
+#include "screens/catalog_painter.h"
 
 namespace VLTCatalogPaint {
 

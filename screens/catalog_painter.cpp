@@ -1,11 +1,11 @@
-#include "catalog_painter.h"
+#include "screens/catalog_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
-#include "catalog_paint_parts.h"
-#include "screen_style.h"
+#include "screens/catalog_paint_parts.h"
+#include "screens/screen_style.h"
 
 using namespace VLTStyle;
 

@@ -13,10 +13,10 @@
 #include <functional>
 #include <optional>
 
-#include "catalog_services.h"
-#include "catalog_state.h"
-#include "catalog_texts.h"
-#include "zip_info.h"
+#include "catalog/zip_info.h"
+#include "screens/catalog_services.h"
+#include "screens/catalog_state.h"
+#include "screens/catalog_texts.h"
 
 class QPainter;
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "game.h"
-#include "social.h"
+#include "catalog/game.h"
+#include "online/social.h"
 
 class QMainWindow;
 

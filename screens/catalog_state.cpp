@@ -1,9 +1,9 @@
-#include "catalog_state.h"
+#include "screens/catalog_state.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
-#include "navigation.h"
+#include "navigation/navigation.h"
 
 namespace {
 

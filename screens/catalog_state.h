@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "catalog_filter.h"
-#include "game.h"
+#include "catalog/game.h"
+#include "screens/catalog_filter.h"
 
 // The control that has the focus.
 enum VLTCatalogFocus : int {

@@ -1,4 +1,4 @@
-#include "catalog_texts.h"
+#include "screens/catalog_texts.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-#include "catalog_services.h"
-#include "game.h"
-#include "zip_info.h"
+#include "catalog/game.h"
+#include "catalog/zip_info.h"
+#include "screens/catalog_services.h"
 
 // Where a game stands, as the details panel and its card show it.
 struct VLTGameStatus {

@@ -1,4 +1,4 @@
-#include "catalog_view.h"
+#include "screens/catalog_view.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,12 +9,11 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include "download.h"
-#include "images.h"
-#include "library.h"
-#include "online_catalog_services.h"
-#include "online_settings.h"
-#include "screen_style.h"
+#include "catalog/download.h"
+#include "catalog/images.h"
+#include "catalog/library.h"
+#include "online/online_settings.h"
+#include "screens/screen_style.h"
 
 namespace {
 
@@ -24,9 +23,8 @@ constexpr int CatalogTimeoutMilliseconds = 20000;
 } // namespace
 
 VLTCatalogView::VLTCatalogView(QWidget* parent, std::unique_ptr<VLTCatalogServices> services)
-    : QWidget(parent),
-      Services(services ? std::move(services) : std::make_unique<VLTOnlineCatalogServices>()),
-      Base(VLTOnlineSettings::catalogBase()), Network(new QNetworkAccessManager(this)) {
+    : QWidget(parent), Services(std::move(services)), Base(VLTOnlineSettings::catalogBase()),
+      Network(new QNetworkAccessManager(this)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,19 +12,19 @@
 #include <memory>
 #include <optional>
 
-#include "catalog_painter.h"
-#include "catalog_services.h"
-#include "catalog_state.h"
-#include "navigation.h"
+#include "navigation/navigation.h"
+#include "screens/catalog_painter.h"
+#include "screens/catalog_services.h"
+#include "screens/catalog_state.h"
 
 class QNetworkAccessManager;
 class VLTDownload;
 
 class VLTCatalogView : public QWidget, public VLTCatalogScreen {
   public:
-    // Without `services`, the account, web API and card store of the running application.
-    explicit VLTCatalogView(QWidget* parent = nullptr,
-                            std::unique_ptr<VLTCatalogServices> services = nullptr);
+    // `services` are the account, web API and card store the screen works with: the shell hands
+    // it the running application's, tests their own.
+    VLTCatalogView(QWidget* parent, std::unique_ptr<VLTCatalogServices> services);
     ~VLTCatalogView() override;
 
     // Fetches the ratings again and redraws (the shell calls it whenever the catalog shows again).

@@ -4,10 +4,10 @@
 #include <QClipboard>
 #include <QTimer>
 
-#include "catalog_view.h"
-#include "download.h"
-#include "library.h"
-#include "screen_style.h"
+#include "catalog/download.h"
+#include "catalog/library.h"
+#include "screens/catalog_view.h"
+#include "screens/screen_style.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "catalog_view.h"
-#include "screen_style.h"
+#include "screens/catalog_view.h"
+#include "screens/screen_style.h"
 
 namespace {
 

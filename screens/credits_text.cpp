@@ -1,9 +1,9 @@
-#include "credits_text.h"
+#include "screens/credits_text.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "resource_folder.h"
+#include "platform/resource_folder.h"
 
 namespace VLTCredits {
 

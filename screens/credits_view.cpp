@@ -1,4 +1,4 @@
-#include "credits_view.h"
+#include "screens/credits_view.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "screen_style.h"
+#include "screens/screen_style.h"
 
 using namespace VLTStyle;
 

@@ -5,8 +5,8 @@
 
 #include <QWidget>
 
-#include "credits_text.h"
-#include "navigation.h"
+#include "navigation/navigation.h"
+#include "screens/credits_text.h"
 
 class VLTCreditsView : public QWidget, public VLTScreen {
   public:

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "screens/fonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,7 +1,9 @@
-#include "api_routes.h"
+#include "server/api_routes.h"
 
-#include "hub_context.h"
-#include "request_body.h"
+#include "contract/game_id.h"
+#include "contract/reports.h"
+#include "server/hub_context.h"
+#include "server/request_body.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -15,11 +17,9 @@ QJsonObject ratingObject(const RatingSummary& summary) {
     return {{"rating", summary.average}, {"ratings", summary.count}, {"mine", summary.mine}};
 }
 
-const QStringList ReportReasons = {"broken", "offensive", "copyright", "other"};
-
 // A short word of lower-case letters, digits and "_" (event types, platforms).
 bool validWord(const QString& text) {
-    static const QRegularExpression word("^[a-z0-9_]{1,32}$");
+    static const QRegularExpression word(QRegularExpression::anchoredPattern("[a-z0-9_]{1,32}"));
     return word.match(text).hasMatch();
 }
 
@@ -36,8 +36,7 @@ HttpResponse storageFailed() {
 }
 
 bool validGameId(const QString& id) {
-    static const QRegularExpression identifier("^[a-z0-9_-]{1,128}$");
-    return identifier.match(id).hasMatch();
+    return contract::IsGameId(id.toStdString());
 }
 
 HttpResponse ApiRoutes::handle(const HttpRequest& request, const QString& path) {
@@ -80,7 +79,7 @@ HttpResponse ApiRoutes::report(const HttpRequest& request, const QString& gameId
     if (!user) return signInNeeded();
     if (!Hub.catalog.find(gameId)) return gameNotFound();
     const QString reason = parseJsonObject(request.body).value_or(QJsonObject()).value("reason").toString();
-    if (!ReportReasons.contains(reason))
+    if (!contract::IsReportReason(reason.toStdString()))
         return HttpResponse::error(400, "this reason for a report is not known");
     if (!Hub.storage.addReport(user->id, gameId, reason)) return storageFailed();
     return HttpResponse::json(200, {});

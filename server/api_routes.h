@@ -2,8 +2,8 @@
 // events. Answers and errors are JSON; an error is {"error": text}, the text the player sees.
 #pragma once
 
-#include "http_request.h"
-#include "http_response.h"
+#include "server/http_request.h"
+#include "server/http_response.h"
 
 namespace hub {
 

@@ -1,4 +1,4 @@
-#include "card_body.h"
+#include "server/card_body.h"
 
 #include <zlib.h>
 

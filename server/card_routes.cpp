@@ -1,8 +1,9 @@
-#include "card_routes.h"
+#include "server/card_routes.h"
 
-#include "api_routes.h"
-#include "card_body.h"
-#include "hub_context.h"
+#include "contract/cards.h"
+#include "server/api_routes.h"
+#include "server/card_body.h"
+#include "server/hub_context.h"
 
 #include <QCryptographicHash>
 
@@ -21,15 +22,15 @@ HttpResponse CardRoutes::handle(const HttpRequest& request, const QString& gameI
     // The application inflates the body itself: no Content-Encoding, or a client library would
     // inflate it first.
     HttpResponse response = HttpResponse::text(200, "application/gzip", card->body);
-    response.setHeader("X-Card-Sha", card->sha.toLatin1());
-    response.setHeader("X-Card-Updated", card->updated);
+    response.setHeader(contract::CardShaHeader, card->sha.toLatin1());
+    response.setHeader(contract::CardUpdatedHeader, card->updated);
     response.setHeader("Cache-Control", "no-store");
     return response;
 }
 
 HttpResponse CardRoutes::put(const HttpRequest& request, const QString& userId, const QString& gameId) {
-    const QByteArray sha = request.header("x-card-sha");
-    const QByteArray updated = request.header("x-card-updated");
+    const QByteArray sha = request.header(contract::CardShaHeader);
+    const QByteArray updated = request.header(contract::CardUpdatedHeader);
     if (!validCardStamp(updated))
         return HttpResponse::error(400, "the card's time stamp must be printable text without spaces");
     const std::optional<QByteArray> card = inflateCard(request.body);

@@ -2,8 +2,8 @@
 // gzip body as it was uploaded, PUT checks and stores one, DELETE forgets it.
 #pragma once
 
-#include "http_request.h"
-#include "http_response.h"
+#include "server/http_request.h"
+#include "server/http_response.h"
 
 namespace hub {
 

@@ -1,11 +1,11 @@
-#include "catalog.h"
+#include "server/catalog.h"
+#include "contract/game_id.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace hub {
 
@@ -28,7 +28,6 @@ QStringList texts(const QJsonValue& value) {
 } // namespace
 
 QList<CatalogGame> parseCatalog(const QByteArray& document) {
-    static const QRegularExpression identifier("^[a-z0-9_-]+$");
     QList<CatalogGame> games;
     for (const QJsonValue& member : QJsonDocument::fromJson(document).object().value("games").toArray()) {
         const QJsonObject record = member.toObject();
@@ -37,7 +36,8 @@ QList<CatalogGame> parseCatalog(const QByteArray& document) {
                          text(record["version"]),  text(record["description"]),
                          text(record["controls"]), static_cast<qint64>(record["year"].toDouble()),
                          text(record["cover"]),    texts(record["screenshots"])};
-        if (identifier.match(game.id).hasMatch() && text(record["sha256"]).size() == 64) games.append(game);
+        if (contract::IsGameId(game.id.toStdString()) && text(record["sha256"]).size() == 64)
+            games.append(game);
     }
     return games;
 }

@@ -1,4 +1,4 @@
-#include "file_streamer.h"
+#include "server/file_streamer.h"
 
 #include <cerrno>
 #include <sys/sendfile.h>

@@ -1,6 +1,6 @@
-#include "game_page.h"
+#include "server/game_page.h"
 
-#include "html.h"
+#include "server/html.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 // The pages made from the catalog: one read-only page per game, and a front page listing them.
 #pragma once
 
-#include "catalog.h"
+#include "server/catalog.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "html.h"
+#include "server/html.h"
 
 namespace hub {
 

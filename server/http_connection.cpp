@@ -1,6 +1,6 @@
-#include "http_connection.h"
+#include "server/http_connection.h"
 
-#include "file_streamer.h"
+#include "server/file_streamer.h"
 
 #include <QFile>
 #include <QTcpSocket>

@@ -4,8 +4,8 @@
 // QWebSocketServer.
 #pragma once
 
-#include "http_request.h"
-#include "http_response.h"
+#include "server/http_request.h"
+#include "server/http_response.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "http_request.h"
+#include "server/http_request.h"
 
 #include <QUrlQuery>
 
@@ -47,8 +47,9 @@ bool parseRequestLine(QByteArrayView line, HttpRequest& out) {
 } // namespace
 
 QByteArray HttpRequest::header(const QByteArray& name) const {
+    const QByteArray lower = name.toLower();
     for (const auto& [key, value] : headers)
-        if (key == name) return value;
+        if (key == lower) return value;
     return {};
 }
 

@@ -25,7 +25,8 @@ struct HttpRequest {
     // The test switch that applies to this request (empty when none; see test_switches.h).
     QJsonObject fault;
 
-    // The first value of a header (name in lower case), or an empty array.
+    // The first value of a header (its name in any case: header names are case-insensitive, and
+    // stored in lower case), or an empty array.
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;
     // The value of one query parameter, percent-decoded.

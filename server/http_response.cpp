@@ -1,4 +1,4 @@
-#include "http_response.h"
+#include "server/http_response.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "http_server.h"
+#include "server/http_server.h"
 
-#include "http_connection.h"
+#include "server/http_connection.h"
 
 #include <QTcpSocket>
 

@@ -1,6 +1,6 @@
-#include "hub_context.h"
+#include "server/hub_context.h"
 
-#include "http_request.h"
+#include "server/http_request.h"
 
 namespace hub {
 

@@ -1,10 +1,10 @@
 // What every area of the hub works with: its options, storage, tokens and the site's catalog.
 #pragma once
 
-#include "catalog.h"
-#include "hub_options.h"
-#include "storage.h"
-#include "tokens.h"
+#include "server/catalog.h"
+#include "server/hub_options.h"
+#include "server/storage.h"
+#include "server/tokens.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "hub_options.h"
+#include "server/hub_options.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The command line of veltrano-hub.
 #pragma once
 
-#include "storage.h"
+#include "server/storage.h"
 
 #include <QHostAddress>
 #include <QString>

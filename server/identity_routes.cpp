@@ -1,9 +1,9 @@
-#include "identity_routes.h"
+#include "server/identity_routes.h"
 
-#include "hub_context.h"
-#include "password_reset.h"
-#include "passwords.h"
-#include "request_body.h"
+#include "server/hub_context.h"
+#include "server/password_reset.h"
+#include "server/passwords.h"
+#include "server/request_body.h"
 
 #include <QJsonArray>
 #include <QUuid>

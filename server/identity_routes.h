@@ -2,9 +2,9 @@
 // (/dbconnections/...), in the forms and with the answers the application's account code reads.
 #pragma once
 
-#include "http_request.h"
-#include "http_response.h"
-#include "storage.h"
+#include "server/http_request.h"
+#include "server/http_response.h"
+#include "server/storage.h"
 
 #include <QHash>
 

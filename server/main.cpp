@@ -1,9 +1,9 @@
 // veltrano-hub: a Veltrano catalog website, the application's API, its sign-in and the phone
 // relay, in one process on one port.
-#include "http_server.h"
-#include "hub_context.h"
-#include "hub_options.h"
-#include "router.h"
+#include "server/http_server.h"
+#include "server/hub_context.h"
+#include "server/hub_options.h"
+#include "server/router.h"
 
 #include <QCoreApplication>
 #include <QDir>

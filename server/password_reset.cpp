@@ -1,10 +1,10 @@
-#include "password_reset.h"
+#include "server/password_reset.h"
 
-#include "html.h"
-#include "hub_context.h"
-#include "identity_routes.h"
-#include "passwords.h"
-#include "request_body.h"
+#include "server/html.h"
+#include "server/hub_context.h"
+#include "server/identity_routes.h"
+#include "server/passwords.h"
+#include "server/request_body.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,9 +3,9 @@
 // and the small page behind that link where the player sets a new password.
 #pragma once
 
-#include "http_request.h"
-#include "http_response.h"
-#include "storage.h"
+#include "server/http_request.h"
+#include "server/http_response.h"
+#include "server/storage.h"
 
 namespace hub {
 

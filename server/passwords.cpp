@@ -1,4 +1,4 @@
-#include "passwords.h"
+#include "server/passwords.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "relay.h"
+#include "server/relay.h"
 
-#include "relay_message.h"
+#include "server/relay_message.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // passes their texts both ways (see relay_message.h). Rooms live while their host is connected.
 #pragma once
 
-#include "http_request.h"
+#include "server/http_request.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "relay_message.h"
+#include "server/relay_message.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

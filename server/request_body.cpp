@@ -1,6 +1,6 @@
-#include "request_body.h"
+#include "server/request_body.h"
 
-#include "http_request.h"
+#include "server/http_request.h"
 
 #include <QJsonDocument>
 

@@ -1,7 +1,7 @@
-#include "router.h"
+#include "server/router.h"
 
-#include "card_body.h"
-#include "hub_context.h"
+#include "server/card_body.h"
+#include "server/hub_context.h"
 
 #include <QTimer>
 

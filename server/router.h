@@ -2,13 +2,13 @@
 // provider, the relay, and the test switches that may delay, replace or drop any answer.
 #pragma once
 
-#include "api_routes.h"
-#include "card_routes.h"
-#include "http_connection.h"
-#include "identity_routes.h"
-#include "relay.h"
-#include "site_routes.h"
-#include "test_switches.h"
+#include "server/api_routes.h"
+#include "server/card_routes.h"
+#include "server/http_connection.h"
+#include "server/identity_routes.h"
+#include "server/relay.h"
+#include "server/site_routes.h"
+#include "server/test_switches.h"
 
 namespace hub {
 

@@ -1,8 +1,8 @@
-#include "site_routes.h"
+#include "server/site_routes.h"
 
-#include "game_page.h"
-#include "hub_context.h"
-#include "static_files.h"
+#include "server/game_page.h"
+#include "server/hub_context.h"
+#include "server/static_files.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -50,7 +50,8 @@ HttpResponse SiteRoutes::handle(const HttpRequest& request, const QString& path)
 // The pages the hub makes itself: the front page (unless the site has one), each game's page and
 // the phone page.
 std::optional<HttpResponse> SiteRoutes::generated(const HttpRequest& request, const QString& path) {
-    static const QRegularExpression gamePath("^games/([a-z0-9_-]+)(/|/index\\.html)?$");
+    static const QRegularExpression gamePath(
+        QRegularExpression::anchoredPattern("games/([^/]+)(/|/index\\.html)?"));
     if (path == "pad") return redirect(request);
     if (path == "pad/" || path == "pad/index.html") {
         if (!QFileInfo(Hub.options.padPage).isFile()) return HttpResponse::notFound();
@@ -62,6 +63,7 @@ std::optional<HttpResponse> SiteRoutes::generated(const HttpRequest& request, co
         return page(request, catalogPage(Hub.catalog.games(), Prefix));
     const QRegularExpressionMatch match = gamePath.match(path);
     if (!match.hasMatch()) return std::nullopt;
+    // The catalog holds only identifiers that pass the shared rule, so this finds nothing else.
     const CatalogGame* game = Hub.catalog.find(match.captured(1));
     if (!game) return std::nullopt;
     if (match.captured(2).isEmpty()) return redirect(request);

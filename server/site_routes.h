@@ -2,8 +2,8 @@
 // (made from the catalog, ahead of any games/ folder of the site) and the phone page.
 #pragma once
 
-#include "http_request.h"
-#include "http_response.h"
+#include "server/http_request.h"
+#include "server/http_response.h"
 
 namespace hub {
 

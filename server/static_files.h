@@ -2,8 +2,8 @@
 // link leads out of it), with validators (ETag, Last-Modified) and single byte ranges.
 #pragma once
 
-#include "http_request.h"
-#include "http_response.h"
+#include "server/http_request.h"
+#include "server/http_response.h"
 
 #include <optional>
 #include <utility>

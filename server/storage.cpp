@@ -1,4 +1,4 @@
-#include "storage.h"
+#include "server/storage.h"
 
 #include <QDateTime>
 #include <QSqlError>

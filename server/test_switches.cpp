@@ -1,6 +1,6 @@
-#include "test_switches.h"
+#include "server/test_switches.h"
 
-#include "request_body.h"
+#include "server/request_body.h"
 
 #include <QJsonDocument>
 

@@ -4,8 +4,8 @@
 // Both are reached only from loopback, through /_hub/faults and /_hub/requests.
 #pragma once
 
-#include "http_request.h"
-#include "http_response.h"
+#include "server/http_request.h"
+#include "server/http_response.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

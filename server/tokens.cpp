@@ -1,4 +1,4 @@
-#include "tokens.h"
+#include "server/tokens.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

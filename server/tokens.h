@@ -3,7 +3,7 @@
 // hub's user only.
 #pragma once
 
-#include "storage.h"
+#include "server/storage.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "temporary_folder.h"
+#include "tests/support/temporary_folder.h"
 #include "v32asm/assembler.h"
 #include "v32asm/rom.h"
 
@@ -52,7 +52,8 @@ class Veltrano : public ::testing::Test {
         // Qt, fontconfig and Mesa keep memory until exit; leak checks belong to the unit tests. The
         // web page sheet's engine refuses to start as root (as tests run here) with its sandbox on,
         // and frees some of its own objects through the wrong type, which AddressSanitizer reports.
-        const std::string command = "env ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 QTWEBENGINE_DISABLE_SANDBOX=1 VELTRANO_SUPPORT='" +
+        const std::string command = "env ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 "
+                                    "QTWEBENGINE_DISABLE_SANDBOX=1 VELTRANO_SUPPORT='" +
                                     Folder.File("support") + "' XDG_CONFIG_HOME='" + Folder.File("config") +
                                     "' SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb " + environment +
                                     " timeout 60 xvfb-run -a -s '-screen 0 1600x1000x24' " +

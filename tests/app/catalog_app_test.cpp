@@ -5,10 +5,10 @@
 #include <QJsonDocument>
 #include <filesystem>
 
-#include "app_fixture.h"
-#include "hub_server.h"
-#include "nginx_server.h"
-#include "screens/golden.h"
+#include "tests/app/app_fixture.h"
+#include "tests/screens/golden.h"
+#include "tests/support/hub_server.h"
+#include "tests/support/nginx_server.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include "app_fixture.h"
-#include "screens/golden.h"
+#include "tests/app/app_fixture.h"
+#include "tests/screens/golden.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sys/wait.h>
 
-#include "app_fixture.h"
+#include "tests/app/app_fixture.h"
 
 namespace {
 

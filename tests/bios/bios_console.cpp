@@ -1,9 +1,9 @@
-#include "bios_console.h"
+#include "tests/bios/bios_console.h"
 
 #include <algorithm>
 
-#include "embedded_bios.h"
-#include "screen_text.h"
+#include "libretro/embedded_bios.h"
+#include "tests/bios/screen_text.h"
 #include "v32asm/testing.h"
 
 namespace bios_testing {

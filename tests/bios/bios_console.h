@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "callback_recorder.h"
-#include "console.h"
+#include "core/console.h"
+#include "tests/support/callback_recorder.h"
 
 namespace bios_testing {
 

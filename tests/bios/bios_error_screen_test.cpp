@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "bios_console.h"
+#include "tests/bios/bios_console.h"
 #include "v32asm/assembler.h"
 #include "v32asm/rom.h"
 #include "v32asm/testing.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "callback_recorder.h"
-#include "console.h"
-#include "embedded_bios.h"
-#include "temporary_folder.h"
+#include "core/console.h"
+#include "libretro/embedded_bios.h"
+#include "tests/support/callback_recorder.h"
+#include "tests/support/temporary_folder.h"
 #include "v32asm/testing.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <bit>
 #include <tuple>
 
-#include "bios_console.h"
+#include "tests/bios/bios_console.h"
 #include "v32asm/assembler.h"
 #include "v32asm/rom.h"
 #include "v32asm/testing.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "bios_image.h"
-#include "chime.h"
-#include "texture_layout.h"
+#include "tools/biosgen/bios_image.h"
+#include "tools/biosgen/chime.h"
+#include "tools/biosgen/texture_layout.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "screen_text.h"
+#include "tests/bios/screen_text.h"
 
 #include <algorithm>
 #include <map>
 
-#include "texture_layout.h"
+#include "tools/biosgen/texture_layout.h"
 
 namespace bios_testing {
 

@@ -5,8 +5,8 @@
 #include <clocale>
 #include <limits>
 
-#include "game.h"
-#include "qt_print.h"
+#include "catalog/game.h"
+#include "tests/catalog/qt_print.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include "download_fixture.h"
-#include "event_loop.h"
-#include "fault_server.h"
-#include "library.h"
-#include "qt_print.h"
+#include "catalog/library.h"
+#include "tests/catalog/download_fixture.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/catalog/qt_print.h"
+#include "tests/support/fault_server.h"
 
 namespace testing_support {
 namespace {

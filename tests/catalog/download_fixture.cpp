@@ -1,12 +1,12 @@
-#include "download_fixture.h"
+#include "tests/catalog/download_fixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <cstdlib>
 #include <random>
 
-#include "event_loop.h"
-#include "library.h"
+#include "catalog/library.h"
+#include "tests/catalog/event_loop.h"
 
 namespace testing_support {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "download.h"
-#include "game.h"
-#include "library.h"
-#include "nginx_server.h"
-#include "temporary_folder.h"
+#include "catalog/download.h"
+#include "catalog/game.h"
+#include "catalog/library.h"
+#include "tests/support/nginx_server.h"
+#include "tests/support/temporary_folder.h"
 
 namespace testing_support {
 

@@ -6,13 +6,13 @@
 #include <QThreadPool>
 #include <filesystem>
 
-#include "download_fixture.h"
-#include "event_loop.h"
-#include "images.h"
-#include "library.h"
-#include "qt_print.h"
-#include "test_pictures.h"
-#include "zip_reader.h"
+#include "catalog/images.h"
+#include "catalog/library.h"
+#include "libretro/zip_reader.h"
+#include "tests/catalog/download_fixture.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/catalog/qt_print.h"
+#include "tests/catalog/test_pictures.h"
 
 namespace testing_support {
 namespace {

@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "event_loop.h"
-#include "images.h"
-#include "nginx_server.h"
-#include "qt_print.h"
-#include "temporary_folder.h"
-#include "test_pictures.h"
+#include "catalog/images.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/catalog/qt_print.h"
+#include "tests/catalog/test_pictures.h"
+#include "tests/support/nginx_server.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

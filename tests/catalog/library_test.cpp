@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "library.h"
-#include "qt_print.h"
-#include "temporary_folder.h"
+#include "catalog/library.h"
+#include "tests/catalog/qt_print.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // Python's zipfile where an entry name must keep its "..".
 #include <gtest/gtest.h>
 
-#include "qt_print.h"
-#include "temporary_folder.h"
-#include "test_pictures.h"
-#include "zip_info.h"
-#include "zip_packages.h"
+#include "catalog/zip_info.h"
+#include "tests/catalog/qt_print.h"
+#include "tests/catalog/test_pictures.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/zip_packages.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "program_runner.h"
-#include "temporary_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temporary_folder.h"
 #include "v32asm/testing.h"
 
 namespace {

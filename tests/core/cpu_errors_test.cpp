@@ -2,7 +2,7 @@
 // R3, the stack reset and the jump to the BIOS error entry.
 #include <gtest/gtest.h>
 
-#include "program_runner.h"
+#include "tests/support/program_runner.h"
 
 namespace {
 

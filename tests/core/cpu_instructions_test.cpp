@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "program_runner.h"
+#include "tests/support/program_runner.h"
 
 namespace {
 
@@ -184,7 +184,8 @@ TEST(StringInstructions, MovsCopiesOneWordPerCycle) {
 }
 
 TEST(StringInstructions, SetsFillsAndStopsAtZero) {
-    ProgramRunner runner("MOV CR, 1\nMOV SR, 7\nMOV DR, 0x300\nSETS\nMOV CR, 4\nMOV DR, 0x310\nSETS\nMOV R9, 1");
+    ProgramRunner runner(
+        "MOV CR, 1\nMOV SR, 7\nMOV DR, 0x300\nSETS\nMOV CR, 4\nMOV DR, 0x310\nSETS\nMOV R9, 1");
     runner.RunFrames(1);
     EXPECT_EQ(runner.RAM(0x300).AsInteger(), 7);
     EXPECT_EQ(runner.RAM(0x301).AsInteger(), 0);
@@ -196,8 +197,9 @@ TEST(StringInstructions, SetsFillsAndStopsAtZero) {
 }
 
 TEST(StringInstructions, CmpsStopsAtTheFirstDifference) {
-    ProgramRunner runner("MOV R1, 5\nMOV [0x100], R1\nMOV [0x200], R1\nMOV R1, 9\nMOV [0x101], R1\n"
-                         "MOV R1, 2\nMOV [0x201], R1\nMOV CR, 10\nMOV SR, 0x100\nMOV DR, 0x200\nCMPS R0\nMOV R9, 1");
+    ProgramRunner runner(
+        "MOV R1, 5\nMOV [0x100], R1\nMOV [0x200], R1\nMOV R1, 9\nMOV [0x101], R1\n"
+        "MOV R1, 2\nMOV [0x201], R1\nMOV CR, 10\nMOV SR, 0x100\nMOV DR, 0x200\nCMPS R0\nMOV R9, 1");
     runner.RunFrames(1);
     EXPECT_EQ(runner.Integer(0), 2 - 9); // [R13] - [R12] at the first difference
     EXPECT_EQ(runner.Integer(11), 9);

@@ -1,7 +1,7 @@
 // What a draw hands to the renderer: texture coordinates and corner positions.
 #include <numbers>
 
-#include "core/gpu_fixture.h"
+#include "tests/core/gpu_fixture.h"
 
 namespace V32::Testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "callbacks.h"
-#include "core/port_test.h"
-#include "gpu.h"
+#include "core/callbacks.h"
+#include "core/gpu.h"
+#include "tests/core/port_test.h"
 
 namespace V32::Testing {
 

@@ -1,7 +1,7 @@
 // The GPU's budget, ports, texture selection and reset.
 #include <limits>
 
-#include "core/gpu_fixture.h"
+#include "tests/core/gpu_fixture.h"
 
 namespace V32::Testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <sys/resource.h>
 
-#include "callback_recorder.h"
-#include "callbacks.h"
-#include "console.h"
-#include "load_failure.h"
-#include "temporary_folder.h"
+#include "core/callbacks.h"
+#include "core/console.h"
+#include "tests/support/callback_recorder.h"
+#include "tests/support/load_failure.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "types.h"
+#include "core/types.h"
 
 namespace V32::Testing {
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <sstream>
 
-#include "callback_recorder.h"
-#include "callbacks.h"
-#include "console.h"
-#include "file_helpers.h"
-#include "load_failure.h"
+#include "core/callbacks.h"
+#include "core/console.h"
+#include "core/file_helpers.h"
+#include "tests/support/callback_recorder.h"
+#include "tests/support/load_failure.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Timer, random generator and gamepad controller.
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "io_ports.h"
+#include "core/console.h"
+#include "core/io_ports.h"
 
 namespace {
 
@@ -85,7 +85,9 @@ class Gamepads : public ::testing::Test {
   protected:
     V32::V32GamepadController Controller;
 
-    int32_t Counter(V32::GamepadControls control) { return Read(Controller, int32_t(V32::GamepadLeft) + control); }
+    int32_t Counter(V32::GamepadControls control) {
+        return Read(Controller, int32_t(V32::GamepadLeft) + control);
+    }
 };
 
 TEST_F(Gamepads, StartDisconnectedWithEveryControlLongReleased) {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "program_runner.h"
-#include "snapshot.h"
-#include "temporary_folder.h"
+#include "core/snapshot.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temporary_folder.h"
 #include "v32asm/testing.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "core/port_test.h"
-#include "spu.h"
+#include "core/spu.h"
+#include "tests/core/port_test.h"
 
 namespace V32::Testing {
 

@@ -1,5 +1,5 @@
 // Mixing: gains, saturation order, speeds, loops and the end of a sound.
-#include "core/spu_fixture.h"
+#include "tests/core/spu_fixture.h"
 
 namespace V32::Testing {
 namespace {

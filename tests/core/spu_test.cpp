@@ -1,7 +1,7 @@
 // The SPU's ports, channel commands, reset and sound loading.
 #include <limits>
 
-#include "core/spu_fixture.h"
+#include "tests/core/spu_fixture.h"
 
 namespace V32::Testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <set>
 
-#include "bios/bios_console.h"
-#include "cartridge_files.h"
+#include "tests/bios/bios_console.h"
+#include "tests/games/cartridge_files.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bios/bios_console.h"
-#include "cartridge_files.h"
+#include "tests/bios/bios_console.h"
+#include "tests/games/cartridge_files.h"
 
 namespace {
 

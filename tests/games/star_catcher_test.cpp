@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "bios/bios_console.h"
-#include "cartridge_files.h"
-#include "temporary_folder.h"
+#include "tests/bios/bios_console.h"
+#include "tests/games/cartridge_files.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

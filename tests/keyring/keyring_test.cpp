@@ -5,9 +5,9 @@
 #include <QJsonDocument>
 #include <qt6keychain/keychain.h>
 
-#include "account.h"
-#include "online_fixture.h"
-#include "online_settings.h"
+#include "online/account.h"
+#include "online/online_settings.h"
+#include "tests/online/online_fixture.h"
 
 namespace {
 

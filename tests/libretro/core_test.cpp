@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "memory_card_path.h"
-#include "temporary_folder.h"
-#include "test_frontend.h"
+#include "libretro/memory_card_path.h"
+#include "tests/libretro/test_frontend.h"
+#include "tests/support/temporary_folder.h"
 #include "v32asm/assembler.h"
 #include "v32asm/rom.h"
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "log_capture.h"
+#include "tests/libretro/log_capture.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "logging.h"
+#include "libretro/logging.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "retro_abi.h"
+#include "libretro/retro_abi.h"
 
 namespace testing_support {
 

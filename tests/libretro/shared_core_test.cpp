@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "retro_abi.h"
+#include "libretro/retro_abi.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test_frontend.h"
+#include "tests/libretro/test_frontend.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "egl_context.h"
-#include "retro_abi.h"
+#include "libretro/retro_abi.h"
+#include "tests/support/egl_context.h"
 
 namespace testing_support {
 

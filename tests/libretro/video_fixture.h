@@ -9,11 +9,11 @@
 #include <ostream>
 #include <vector>
 
-#include "egl_context.h"
-#include "gl_functions.h"
-#include "log_capture.h"
-#include "types.h"
-#include "video_output.h"
+#include "core/types.h"
+#include "libretro/gl_functions.h"
+#include "libretro/video_output.h"
+#include "tests/libretro/log_capture.h"
+#include "tests/support/egl_context.h"
 
 namespace V32 {
 // Beside the type, so that test messages find it.

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "video_fixture.h"
+#include "tests/libretro/video_fixture.h"
 
 namespace {
 

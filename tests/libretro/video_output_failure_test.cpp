@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "shader_code.h"
-#include "video_fixture.h"
+#include "libretro/shader_code.h"
+#include "tests/libretro/video_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shader_code.h"
-#include "video_fixture.h"
+#include "libretro/shader_code.h"
+#include "tests/libretro/video_fixture.h"
 
 namespace {
 

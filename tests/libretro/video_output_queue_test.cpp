@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "video_fixture.h"
+#include "tests/libretro/video_fixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // refresh token before that, and never renewed over a sign-out or another sign-in.
 #include <QJsonDocument>
 
-#include "account.h"
-#include "account_store.h"
-#include "online_fixture.h"
-#include "online_settings.h"
+#include "online/account.h"
+#include "online/account_store.h"
+#include "online/online_settings.h"
+#include "tests/online/online_fixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QJsonDocument>
 #include <sys/stat.h>
 
-#include "account.h"
-#include "logged_warnings.h"
-#include "online_fixture.h"
-#include "online_settings.h"
+#include "online/account.h"
+#include "online/online_settings.h"
+#include "tests/online/logged_warnings.h"
+#include "tests/online/online_fixture.h"
 
 namespace {
 

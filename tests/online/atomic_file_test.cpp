@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "atomic_file.h"
-#include "temporary_folder.h"
+#include "online/atomic_file.h"
+#include "tests/support/temporary_folder.h"
 
 using testing_support::TemporaryFolder;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "card_codec.h"
+#include "online/card_codec.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QNetworkReply>
 #include <sys/stat.h>
 
-#include "account.h"
-#include "card_codec.h"
-#include "cards.h"
-#include "cartridge_digest.h"
-#include "library.h"
-#include "online_fixture.h"
+#include "catalog/cartridge_digest.h"
+#include "catalog/library.h"
+#include "online/account.h"
+#include "online/card_codec.h"
+#include "online/cards.h"
+#include "tests/online/online_fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "online_fixture.h"
+#include "tests/online/online_fixture.h"
 
 #include <QFile>
 
-#include "account.h"
-#include "online_settings.h"
+#include "online/account.h"
+#include "online/online_settings.h"
 
 OnlineTest::OnlineTest() {
     hub.useInThisProcess();

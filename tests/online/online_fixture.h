@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "catalog/event_loop.h"
-#include "hub_server.h"
-#include "temporary_folder.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/support/hub_server.h"
+#include "tests/support/temporary_folder.h"
 
 using testing_support::HubServer;
 

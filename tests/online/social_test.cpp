@@ -1,7 +1,7 @@
 // Ratings, reports, account deletion and usage events against the hub's API.
-#include "account.h"
-#include "online_fixture.h"
-#include "social.h"
+#include "online/account.h"
+#include "online/social.h"
+#include "tests/online/online_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include "logged_warnings.h"
+#include "tests/online/logged_warnings.h"
 
 QStringList& LoggedWarnings() {
     static QStringList lines;

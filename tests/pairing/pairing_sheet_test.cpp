@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "catalog/event_loop.h"
-#include "pairing_sheet.h"
-#include "pairing_texts.h"
-#include "qr_code.h"
-#include "qr_reader.h"
+#include "pairing/pairing_sheet.h"
+#include "pairing/pairing_texts.h"
+#include "platform/qr_code.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/pairing/qr_reader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "qr_reader.h"
+#include "tests/pairing/qr_reader.h"
 
 #include <QProcess>
 
-#include "temporary_folder.h"
+#include "tests/support/temporary_folder.h"
 
 QString DecodeQr(const QImage& picture) {
     const testing_support::TemporaryFolder folder;

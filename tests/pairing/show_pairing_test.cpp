@@ -10,11 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "catalog/event_loop.h"
-#include "pairing_sheet.h"
-#include "pairing_texts.h"
-#include "phone_pad.h"
-#include "qr_reader.h"
+#include "pairing/pairing_sheet.h"
+#include "pairing/pairing_texts.h"
+#include "phonepad/phone_pad.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/pairing/qr_reader.h"
 
 namespace {
 

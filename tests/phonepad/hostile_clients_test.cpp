@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "pad_server_fixture.h"
+#include "tests/phonepad/pad_server_fixture.h"
 
 using namespace testing_support;
 

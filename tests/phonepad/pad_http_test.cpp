@@ -1,7 +1,7 @@
 // Request heads, routing and the exact answers of the pad server, fed as bytes.
 #include <gtest/gtest.h>
 
-#include "pad_http.h"
+#include "phonepad/pad_http.h"
 
 using namespace veltrano::phonepad;
 

@@ -1,7 +1,7 @@
 // The phone protocol's texts: what a phone sends, names made safe, and what the server answers.
 #include <gtest/gtest.h>
 
-#include "pad_messages.h"
+#include "phonepad/pad_messages.h"
 
 using namespace veltrano::phonepad;
 

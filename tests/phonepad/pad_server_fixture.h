@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "monotonic_clock.h"
-#include "pad_server.h"
-#include "pad_sessions.h"
-#include "phone_socket.h"
+#include "phonepad/pad_server.h"
+#include "phonepad/pad_sessions.h"
+#include "platform/monotonic_clock.h"
+#include "tests/phonepad/phone_socket.h"
 
 namespace testing_support {
 

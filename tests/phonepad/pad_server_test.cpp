@@ -7,8 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "pad_server_fixture.h"
-#include "temporary_folder.h"
+#include "tests/phonepad/pad_server_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 using namespace testing_support;
 using veltrano::phonepad::PadServer;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "pad_sessions.h"
+#include "phonepad/pad_sessions.h"
 
 using namespace veltrano::phonepad;
 

@@ -1,12 +1,12 @@
-#include "phone_socket.h"
+#include "tests/phonepad/phone_socket.h"
 
 #include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "pad_socket.h"
-#include "ws_frames.h"
+#include "phonepad/pad_socket.h"
+#include "phonepad/ws_frames.h"
 
 namespace testing_support {
 

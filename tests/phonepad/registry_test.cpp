@@ -6,15 +6,15 @@
 #include <memory>
 #include <thread>
 
-#include "computer_name.h"
-#include "local_address.h"
-#include "pad_messages.h"
-#include "pad_registry.h"
-#include "pad_server.h"
-#include "pairing_key.h"
-#include "phone_pad.h"
-#include "phone_socket.h"
-#include "temporary_folder.h"
+#include "phonepad/pad_messages.h"
+#include "phonepad/pad_registry.h"
+#include "phonepad/pad_server.h"
+#include "phonepad/pairing_key.h"
+#include "phonepad/phone_pad.h"
+#include "platform/computer_name.h"
+#include "platform/local_address.h"
+#include "tests/phonepad/phone_socket.h"
+#include "tests/support/temporary_folder.h"
 
 using namespace testing_support;
 

@@ -5,13 +5,13 @@
 #include <QWebSocket>
 #include <gtest/gtest.h>
 
-#include "catalog/event_loop.h"
-#include "hub_server.h"
-#include "monotonic_clock.h"
-#include "pad_server.h"
-#include "pad_sessions.h"
-#include "relay_link.h"
-#include "relay_messages.h"
+#include "phonepad/pad_server.h"
+#include "phonepad/pad_sessions.h"
+#include "phonepad/relay_link.h"
+#include "phonepad/relay_messages.h"
+#include "platform/monotonic_clock.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/support/hub_server.h"
 
 using namespace testing_support;
 using veltrano::platform::MonotonicSeconds;

@@ -3,8 +3,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "pad_http.h"
-#include "relay_messages.h"
+#include "phonepad/pad_http.h"
+#include "phonepad/relay_messages.h"
 
 using namespace veltrano::phonepad;
 

@@ -1,8 +1,8 @@
 // Phones' frames as the server reads them, and the frames it writes.
 #include <gtest/gtest.h>
 
-#include "phone_socket.h"
-#include "ws_frames.h"
+#include "phonepad/ws_frames.h"
+#include "tests/phonepad/phone_socket.h"
 
 using namespace veltrano::phonepad;
 using testing_support::MaskedFrame;

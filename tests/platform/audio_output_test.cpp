@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "audio_output.h"
-#include "audio_ring.h"
+#include "platform/audio_output.h"
+#include "player/audio_ring.h"
 
 namespace {
 

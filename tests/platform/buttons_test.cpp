@@ -1,7 +1,7 @@
 // The console buttons a full-profile controller's controls give.
 #include <gtest/gtest.h>
 
-#include "game_controllers.h"
+#include "platform/game_controllers.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <SDL.h>
 
-#include "catalog/event_loop.h"
-#include "virtual_pad.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/support/virtual_pad.h"
 
-#include "game_controllers.h"
-#include "phone_pad.h"
+#include "phonepad/phone_pad.h"
+#include "platform/game_controllers.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "display_link.h"
-#include "monotonic_clock.h"
+#include "platform/display_link.h"
+#include "platform/monotonic_clock.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QKeyEvent>
 #include <cstdlib>
 
-#include "emulator_view.h"
-#include "game_controllers.h"
-#include "temporary_folder.h"
+#include "platform/game_controllers.h"
+#include "player/emulator_view.h"
+#include "tests/support/temporary_folder.h"
 
 // Qt's xcb platform, D-Bus and Mesa keep memory until exit; leak checks belong to the unit tests.
 // (Read by AddressSanitizer at start-up when the program is built with it, ignored otherwise.)

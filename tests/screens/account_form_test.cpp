@@ -1,9 +1,9 @@
-#include "account_form.h"
+#include "screens/account_form.h"
 
 #include <gtest/gtest.h>
 
-#include "fake_account.h"
-#include "screen_style.h"
+#include "screens/screen_style.h"
+#include "tests/screens/fake_account.h"
 
 namespace {
 

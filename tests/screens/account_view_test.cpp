@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "account_view.h"
-#include "fake_account.h"
-#include "golden.h"
+#include "screens/account_view.h"
+#include "tests/screens/fake_account.h"
+#include "tests/screens/golden.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "catalog_filter.h"
+#include "screens/catalog_filter.h"
 
 #include <gtest/gtest.h>
 
-#include "catalog_games.h"
+#include "tests/screens/catalog_games.h"
 
 using testing_support::MakeGame;
 using testing_support::MakeGames;

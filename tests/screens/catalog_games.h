@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "game.h"
+#include "catalog/game.h"
 
 namespace testing_support {
 

@@ -1,10 +1,10 @@
 // The catalog screen as players see it, in its states, against golden pictures.
 #include <functional>
 
-#include "catalog_scene.h"
-#include "golden.h"
-#include "navigation.h"
-#include "screen_style.h"
+#include "navigation/navigation.h"
+#include "screens/screen_style.h"
+#include "tests/screens/catalog_scene.h"
+#include "tests/screens/golden.h"
 
 using screens_test::MatchesGolden;
 using testing_support::CatalogScene;

@@ -1,6 +1,6 @@
-#include "catalog_scene.h"
+#include "tests/screens/catalog_scene.h"
 
-#include "catalog_games.h"
+#include "tests/screens/catalog_games.h"
 
 namespace testing_support {
 

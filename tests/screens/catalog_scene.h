@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "catalog_painter.h"
-#include "catalog_state.h"
+#include "screens/catalog_painter.h"
+#include "screens/catalog_state.h"
 
 namespace testing_support {
 

@@ -1,9 +1,9 @@
-#include "catalog_state.h"
+#include "screens/catalog_state.h"
 
 #include <gtest/gtest.h>
 
-#include "catalog_games.h"
-#include "navigation.h"
+#include "navigation/navigation.h"
+#include "tests/screens/catalog_games.h"
 
 using testing_support::MakeGame;
 using testing_support::MakeGames;

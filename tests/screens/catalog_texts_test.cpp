@@ -1,9 +1,9 @@
-#include "catalog_texts.h"
+#include "screens/catalog_texts.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "catalog_games.h"
+#include "tests/screens/catalog_games.h"
 
 using testing_support::MakeGame;
 namespace Texts = VLTCatalogTexts;

@@ -1,12 +1,12 @@
-#include "catalog_view_fixture.h"
+#include "tests/screens/catalog_view_fixture.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "catalog/event_loop.h"
-#include "screen_style.h"
+#include "screens/screen_style.h"
+#include "tests/catalog/event_loop.h"
 
 namespace testing_support {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "catalog_services.h"
-#include "catalog_view.h"
-#include "nginx_server.h"
-#include "temporary_folder.h"
+#include "screens/catalog_services.h"
+#include "screens/catalog_view.h"
+#include "tests/support/nginx_server.h"
+#include "tests/support/temporary_folder.h"
 
 namespace testing_support {
 

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QWheelEvent>
 
-#include "catalog/event_loop.h"
-#include "catalog_games.h"
-#include "catalog_view_fixture.h"
-#include "library.h"
-#include "screen_style.h"
+#include "catalog/library.h"
+#include "screens/screen_style.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/screens/catalog_games.h"
+#include "tests/screens/catalog_view_fixture.h"
 
 using testing_support::CatalogViewTest;
 using testing_support::RunEventsUntil;

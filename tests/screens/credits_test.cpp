@@ -2,8 +2,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "credits_view.h"
-#include "golden.h"
+#include "screens/credits_view.h"
+#include "tests/screens/golden.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "account_service.h"
+#include "screens/account_service.h"
 
 struct FakeAccount : VLTAccountService {
     std::optional<QJsonObject> signedInAs;

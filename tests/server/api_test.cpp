@@ -1,5 +1,5 @@
 // The application's API: ratings, reports, account deletion and usage events.
-#include "hub_test.h"
+#include "tests/server/hub_test.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -105,6 +105,8 @@ TEST(HubApi, EventsNeedNoTokenAndAreKept) {
     EXPECT_EQ(hub.request("POST", "/api/veltrano/events", good, jsonBody()).status, 200);
     for (const QJsonObject& bad :
          {QJsonObject{{"type", "play"}, {"game", "Star Catcher"}, {"platform", "linux"}},
+          QJsonObject{{"type", "play"}, {"game", "star-catcher\n"}, {"platform", "linux"}},
+          QJsonObject{{"type", "play\n"}, {"game", "star-catcher"}, {"platform", "linux"}},
           QJsonObject{{"type", "play"}, {"game", "star-catcher"}}}) {
         EXPECT_EQ(hub.request("POST", "/api/veltrano/events", compact(bad), jsonBody()).status, 400);
     }

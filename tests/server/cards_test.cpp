@@ -1,5 +1,5 @@
 // Memory cards: stored per player and game as uploaded, checked before they are kept.
-#include "hub_test.h"
+#include "tests/server/hub_test.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -104,6 +104,8 @@ TEST(HubCards, UploadsThatAreNotExactlyTheirCardAreRefused) {
     for (const Case& test : cases)
         EXPECT_EQ(put(hub, token, test.body, test.digest, test.updated).status, 400) << test.what;
     EXPECT_EQ(get(hub, token).status, 404);
+    // An identifier ending in a line break names no game (a "$"-anchored pattern would take it).
+    EXPECT_EQ(put(hub, token, gzip(good), sha(good), "t", "star-catcher%0A").status, 404);
     EXPECT_EQ(put(hub, "", gzip(good), sha(good)).status, 401);
     EXPECT_EQ(get(hub, "").status, 401);
 }

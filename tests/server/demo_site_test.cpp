@@ -1,5 +1,5 @@
 // The demo site the build makes: what the application shows out of the box, served by the hub.
-#include "hub_test.h"
+#include "tests/server/hub_test.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

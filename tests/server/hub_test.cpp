@@ -1,4 +1,4 @@
-#include "hub_test.h"
+#include "tests/server/hub_test.h"
 
 #include <QCoreApplication>
 

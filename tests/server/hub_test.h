@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "hub_server.h"
+#include "tests/support/hub_server.h"
 
 namespace hub_test {
 

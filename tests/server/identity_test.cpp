@@ -1,6 +1,6 @@
 // Sign-up, sign-in, renewal, password reset and the tokens the hub signs and accepts.
-#include "hub_test.h"
-#include "tokens.h"
+#include "server/tokens.h"
+#include "tests/server/hub_test.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The relay between an application (the room's host) and its phones, over real WebSockets.
-#include "hub_test.h"
+#include "tests/server/hub_test.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

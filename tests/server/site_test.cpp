@@ -1,6 +1,6 @@
 // The website: files of the site folder with validators and byte ranges, nothing outside it,
 // generated game pages and the phone page.
-#include "hub_test.h"
+#include "tests/server/hub_test.h"
 
 #include <QFile>
 #include <QProcess>

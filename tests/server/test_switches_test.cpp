@@ -1,5 +1,5 @@
 // The test switches other tests rely on: each one, and the request log.
-#include "hub_test.h"
+#include "tests/server/hub_test.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -8,12 +8,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "app_delegate.h"
-#include "credits_view.h"
-#include "game_controllers.h"
-#include "phone_pad.h"
-#include "temporary_folder.h"
-#include "virtual_pad.h"
+#include "phonepad/phone_pad.h"
+#include "platform/game_controllers.h"
+#include "screens/credits_view.h"
+#include "shell/app_delegate.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 

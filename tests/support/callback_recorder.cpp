@@ -1,8 +1,8 @@
-#include "callback_recorder.h"
+#include "tests/support/callback_recorder.h"
 
 #include <cstdio>
 
-#include "callbacks.h"
+#include "core/callbacks.h"
 
 namespace testing_support {
 

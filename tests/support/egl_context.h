@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "types.h"
+#include "core/types.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "fault_server.h"
+#include "tests/support/fault_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

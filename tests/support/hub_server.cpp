@@ -1,4 +1,4 @@
-#include "hub_server.h"
+#include "tests/support/hub_server.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "temporary_folder.h"
+#include "tests/support/temporary_folder.h"
 
 namespace testing_support {
 

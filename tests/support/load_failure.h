@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "callbacks.h"
+#include "core/callbacks.h"
 
 namespace testing_support {
 

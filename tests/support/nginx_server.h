@@ -7,7 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "temporary_folder.h"
+#include "tests/support/temporary_folder.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "program_runner.h"
+#include "tests/support/program_runner.h"
 
 #include "v32asm/testing.h"
 
@@ -13,7 +13,8 @@ ProgramRunner::ProgramRunner(std::string_view program) {
 }
 
 void ProgramRunner::RunFrames(int frames) {
-    for (int frame = 0; frame < frames; ++frame) Console.RunNextFrame(false);
+    for (int frame = 0; frame < frames; ++frame)
+        Console.RunNextFrame(false);
 }
 
 } // namespace testing_support

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "callback_recorder.h"
-#include "console.h"
+#include "core/console.h"
+#include "tests/support/callback_recorder.h"
 
 namespace testing_support {
 

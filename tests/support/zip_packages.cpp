@@ -1,4 +1,4 @@
-#include "zip_packages.h"
+#include "tests/support/zip_packages.h"
 
 #include <cstdlib>
 #include <stdexcept>

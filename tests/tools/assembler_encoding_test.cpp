@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "cpu.h"
+#include "core/cpu.h"
 #include "v32asm/assembler.h"
 #include "v32asm/disassembler.h"
 

@@ -1,7 +1,7 @@
 // Every kind of mistake, with the exact message and the line it is reported on.
 #include <gtest/gtest.h>
 
-#include "error_message.h"
+#include "tests/tools/error_message.h"
 #include "v32asm/assembler.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "asset_writers.h"
-#include "error_message.h"
-#include "temp_folder.h"
+#include "tests/tools/asset_writers.h"
+#include "tests/tools/error_message.h"
+#include "tests/tools/temp_folder.h"
 #include "v32asm/assets.h"
 
 namespace {

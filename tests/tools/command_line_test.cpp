@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "asset_writers.h"
-#include "console.h"
-#include "temp_folder.h"
+#include "core/console.h"
+#include "tests/tools/asset_writers.h"
+#include "tests/tools/temp_folder.h"
 #include "v32asm/rom.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "callbacks.h"
-#include "console.h"
-#include "error_message.h"
+#include "core/callbacks.h"
+#include "core/console.h"
+#include "tests/tools/error_message.h"
 #include "v32asm/rom.h"
 #include "v32asm/testing.h"
 

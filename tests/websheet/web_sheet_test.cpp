@@ -14,10 +14,10 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "catalog/event_loop.h"
-#include "hub_server.h"
-#include "social.h"
-#include "web_sheet.h"
+#include "online/social.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/support/hub_server.h"
+#include "websheet/web_sheet.h"
 
 using testing_support::HubServer;
 using testing_support::RunEventsUntil;

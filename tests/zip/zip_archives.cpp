@@ -1,7 +1,7 @@
-#include "zip_archives.h"
+#include "tests/zip/zip_archives.h"
 
-#include "largest_allocation.h"
-#include "zip_reader.h"
+#include "libretro/zip_reader.h"
+#include "tests/zip/largest_allocation.h"
 
 namespace zip_testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zip_packages.h"
+#include "tests/support/zip_packages.h"
 
 namespace zip_testing {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "temporary_folder.h"
-#include "zip_archives.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/zip/zip_archives.h"
 
 namespace {
 

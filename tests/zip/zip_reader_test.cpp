@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "temporary_folder.h"
-#include "zip_archives.h"
-#include "zip_reader.h"
+#include "libretro/zip_reader.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/zip/zip_archives.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "bios_texture.h"
+#include "tools/biosgen/bios_texture.h"
 
 namespace biosgen {
 

@@ -1,10 +1,10 @@
-#include "bios_image.h"
+#include "tools/biosgen/bios_image.h"
 
 #include <string>
 
-#include "bios_texture.h"
-#include "chime.h"
-#include "texture_layout.h"
+#include "tools/biosgen/bios_texture.h"
+#include "tools/biosgen/chime.h"
+#include "tools/biosgen/texture_layout.h"
 #include "v32asm/assembler.h"
 
 namespace biosgen {

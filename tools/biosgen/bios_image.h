@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "joined_source.h"
+#include "tools/biosgen/joined_source.h"
 
 namespace biosgen {
 

@@ -1,10 +1,10 @@
-#include "bios_texture.h"
+#include "tools/biosgen/bios_texture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "font_glyphs.h"
+#include "tools/biosgen/font_glyphs.h"
 
 namespace biosgen {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "canvas.h"
+#include "tools/biosgen/canvas.h"
 #include "v32asm/rom.h"
 
 namespace biosgen {

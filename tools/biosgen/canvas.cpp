@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "tools/biosgen/canvas.h"
 
 #include <algorithm>
 #include <cmath>

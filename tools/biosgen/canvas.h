@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "texture_layout.h"
+#include "tools/biosgen/texture_layout.h"
 #include "v32asm/rom.h"
 
 namespace biosgen {

@@ -1,4 +1,4 @@
-#include "chime.h"
+#include "tools/biosgen/chime.h"
 
 #include <algorithm>
 #include <array>

@@ -7,12 +7,12 @@
 // characters are six pixels wide (columns 0-5), a few wide ones (M, W, m, w, @, #, %, &, ~)
 // seven, and column 7 stays empty so that neighbours never touch (the underscore alone fills
 // it, to join up).
-#include "font_glyphs.h"
+#include "tools/biosgen/font_glyphs.h"
 
 #include <array>
 #include <string_view>
 
-#include "texture_layout.h"
+#include "tools/biosgen/texture_layout.h"
 
 namespace biosgen {
 

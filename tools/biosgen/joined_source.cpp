@@ -1,4 +1,4 @@
-#include "joined_source.h"
+#include "tools/biosgen/joined_source.h"
 
 #include <algorithm>
 #include <fstream>

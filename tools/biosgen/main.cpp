@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bios_image.h"
-#include "bios_texture.h"
-#include "chime.h"
-#include "output_files.h"
+#include "tools/biosgen/bios_image.h"
+#include "tools/biosgen/bios_texture.h"
+#include "tools/biosgen/chime.h"
+#include "tools/biosgen/output_files.h"
 
 namespace {
 

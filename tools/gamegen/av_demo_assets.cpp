@@ -5,8 +5,8 @@
 #include <numbers>
 #include <string>
 
-#include "cartridge_assets.h"
-#include "synth.h"
+#include "tools/gamegen/cartridge_assets.h"
+#include "tools/gamegen/synth.h"
 
 namespace gamegen {
 

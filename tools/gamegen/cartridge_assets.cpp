@@ -1,4 +1,4 @@
-#include "cartridge_assets.h"
+#include "tools/gamegen/cartridge_assets.h"
 
 namespace gamegen {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sprite_sheet.h"
+#include "tools/gamegen/sprite_sheet.h"
 #include "v32asm/rom.h"
 
 namespace gamegen {

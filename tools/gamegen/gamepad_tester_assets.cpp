@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "cartridge_assets.h"
-#include "synth.h"
+#include "tools/gamegen/cartridge_assets.h"
+#include "tools/gamegen/synth.h"
 
 namespace gamegen {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cartridge_assets.h"
-#include "joined_source.h"
-#include "output_files.h"
+#include "tools/biosgen/joined_source.h"
+#include "tools/biosgen/output_files.h"
+#include "tools/gamegen/cartridge_assets.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "sprite_sheet.h"
+#include "tools/gamegen/sprite_sheet.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "bios_texture.h"
+#include "tools/biosgen/bios_texture.h"
 
 namespace gamegen {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "texture_layout.h"
+#include "tools/biosgen/canvas.h"
+#include "tools/biosgen/texture_layout.h"
 #include "v32asm/rom.h"
 
 namespace gamegen {

@@ -1,4 +1,4 @@
-#include "synth.h"
+#include "tools/gamegen/synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "game_pictures.h"
+#include "tools/sitegen/game_pictures.h"
 
-#include "test_frontend.h"
+#include "tests/libretro/test_frontend.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // picture is taken; the first is the cover), `hold` (buttons pressed meanwhile) and `package`
 // (publish a zip package with metadata.json and artwork rather than the bare cartridge).
 // Digests and sizes are computed here from the cartridges this build made.
-#include "game_pictures.h"
-#include "zip_writer.h"
+#include "tools/sitegen/game_pictures.h"
+#include "tools/sitegen/zip_writer.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

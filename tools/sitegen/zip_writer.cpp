@@ -1,4 +1,4 @@
-#include "zip_writer.h"
+#include "tools/sitegen/zip_writer.h"
 
 #include <QtEndian>
 #include <zlib.h>

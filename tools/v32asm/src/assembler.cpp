@@ -7,8 +7,8 @@
 #include <bit>
 #include <optional>
 
-#include "instruction_encoder.h"
-#include "symbol_table.h"
+#include "tools/v32asm/src/instruction_encoder.h"
+#include "tools/v32asm/src/symbol_table.h"
 #include "v32asm/rom.h"
 
 namespace v32asm {

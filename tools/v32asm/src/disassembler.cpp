@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cpu.h"
-#include "io_ports.h"
+#include "core/cpu.h"
+#include "core/io_ports.h"
 
 namespace v32asm {
 

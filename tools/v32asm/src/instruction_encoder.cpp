@@ -1,4 +1,4 @@
-#include "instruction_encoder.h"
+#include "tools/v32asm/src/instruction_encoder.h"
 
 #include <string>
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "instruction_set.h"
-#include "operands.h"
+#include "core/instruction_set.h"
+#include "tools/v32asm/src/operands.h"
 
 namespace v32asm::detail {
 

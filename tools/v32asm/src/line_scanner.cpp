@@ -1,4 +1,4 @@
-#include "line_scanner.h"
+#include "tools/v32asm/src/line_scanner.h"
 
 #include <bit>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "operands.h"
+#include "tools/v32asm/src/operands.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "line_scanner.h"
+#include "tools/v32asm/src/line_scanner.h"
 
 namespace v32asm::detail {
 

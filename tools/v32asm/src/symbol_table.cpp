@@ -1,9 +1,9 @@
-#include "symbol_table.h"
+#include "tools/v32asm/src/symbol_table.h"
 
 #include <algorithm>
 #include <span>
 
-#include "io_ports.h"
+#include "core/io_ports.h"
 
 namespace v32asm::detail {
 

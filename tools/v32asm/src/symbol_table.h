@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "operands.h"
+#include "tools/v32asm/src/operands.h"
 
 namespace v32asm::detail {
 

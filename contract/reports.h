@@ -1,0 +1,19 @@
+// The reasons a player can report a game for: the application offers them, the hub accepts only
+// them.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace contract {
+
+inline constexpr std::array<std::string_view, 4> ReportReasons = {"broken", "offensive", "copyright",
+                                                                  "other"};
+
+constexpr bool IsReportReason(std::string_view reason) {
+    for (std::string_view known : ReportReasons)
+        if (known == reason) return true;
+    return false;
+}
+
+} // namespace contract

@@ -1,0 +1,169 @@
+#include "shell/app_delegate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "catalog/library.h"
+#include "online/cards.h"
+#include "online/social.h"
+#include "phonepad/phone_pad.h"
+#include "platform/game_controllers.h"
+#include "platform/monotonic_clock.h"
+#include "player/emulator_view.h"
+#include "screens/account_view.h"
+#include "screens/credits_view.h"
+
+namespace {
+constexpr const char* TitleSeparator = "  ·  ";
+}
+
+VLTAppDelegate::VLTAppDelegate(veltrano::platform::GameControllers& controllers, Setup setup)
+    : controllers(controllers), setup(std::move(setup)) {
+    VLTSetApp(this);
+}
+
+VLTAppDelegate::~VLTAppDelegate() {
+    // The window deletes the screen it shows; the catalog is the shell's own while another one is up.
+    if (mainWindow && mainWindow->centralWidget() != catalog) delete catalog;
+    VLTSetApp(nullptr);
+}
+
+void VLTAppDelegate::launch() {
+    mainWindow = std::make_unique<VLTMainWindow>(*this);
+    // Closing the window quits; quitting ends a running game first, so its memory card is written.
+    QApplication::setQuitOnLastWindowClosed(true);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (playing()) stopGame();
+    });
+    catalog = setup.makeCatalog();
+    showCatalog();
+
+    const bool scripted = qEnvironmentVariableIsSet("VELTRANO_NAV");
+    if (scripted || qEnvironmentVariableIsSet("VELTRANO_SHOT")) {
+        // Unattended runs stay behind other windows and never take the keyboard.
+        mainWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+        mainWindow->show();
+        mainWindow->lower();
+    } else {
+        mainWindow->show();
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
+    if (!scripted) {
+        connect(&padTimer, &QTimer::timeout, this, &VLTAppDelegate::pollPad);
+        padTimer.start(1000 / 60);
+        VLTPhonePad::startIfPaired();
+    }
+    runTestHooks();
+}
+
+bool VLTAppDelegate::playing() const {
+    return !game.isNull();
+}
+
+QMainWindow* VLTAppDelegate::window() const {
+    return mainWindow.get();
+}
+
+void VLTAppDelegate::setScreen(QWidget* view) {
+    QWidget* old = mainWindow->takeCentralWidget();
+    // The catalog lives for the whole run; every other screen is made anew each time.
+    if (old != nullptr && old != catalog && old != view) old->deleteLater();
+    mainWindow->setCentralWidget(view);
+    view->show();
+    view->setFocus();
+}
+
+void VLTAppDelegate::showCatalog() {
+    if (auto* screen = dynamic_cast<VLTCatalogScreen*>(catalog)) screen->refresh();
+    setScreen(catalog);
+}
+
+void VLTAppDelegate::showCredits() {
+    if (!playing()) setScreen(new VLTCreditsView());
+}
+
+void VLTAppDelegate::showAccount() {
+    if (!playing()) setScreen(new VLTAccountView(account));
+}
+
+void VLTAppDelegate::showPhonePad() {
+    VLTPhonePad::showPairing(mainWindow.get());
+}
+
+void VLTAppDelegate::playGame(const VLTGame& game) {
+    if (playing() || starting) return;
+    starting = true;
+    VLTCards::syncBefore(game, [this, game] {
+        starting = false;
+        startGame(game);
+    });
+}
+
+void VLTAppDelegate::startGame(const VLTGame& game) {
+    if (playing()) return;
+    played = game;
+    openGame(game.title, VLTLibrary::romPath(game), VLTLibrary::savesDir());
+}
+
+void VLTAppDelegate::playFile(const QString& path) {
+    openGame(QFileInfo(path).completeBaseName(), QFileInfo(path).absoluteFilePath(),
+             VLTLibrary::subdir("saves/local"));
+}
+
+void VLTAppDelegate::openGame(const QString& title, const QString& rom, const QString& saves) {
+    const VLTEmulatorView::Paths paths{rom.toStdString(), setup.resourceFolder.toStdString(),
+                                       saves.toStdString()};
+    // The view may end its game from inside its own frame task: the shell only stops it there and
+    // lets Qt delete it once that task has returned.
+    game = new VLTEmulatorView(paths, controllers, [this] { gameEnded(); });
+    setScreen(game);
+    mainWindow->setWindowTitle(QString("Veltrano") + TitleSeparator + title);
+}
+
+void VLTAppDelegate::gameEnded() {
+    if (!playing()) return;
+    stopGame();
+    game = nullptr;
+    mainWindow->setWindowTitle("Veltrano");
+    showCatalog();
+    if (played) {
+        const VLTGame finished = *std::exchange(played, std::nullopt);
+        VLTCards::syncAfter(finished, [this] {
+            if (auto* screen = dynamic_cast<VLTCatalogScreen*>(catalog)) screen->refresh();
+        });
+    }
+    navigator.gameEnded();
+}
+
+void VLTAppDelegate::stopGame() {
+    failed = failed || game->startFailed();
+    game->stop();
+}
+
+uint32_t VLTAppDelegate::padNavBits() {
+    controllers.Update();
+    uint32_t bits = veltrano::host::NavBitsOfPhones(VLTPhonePad::buttons());
+    for (const veltrano::platform::ControllerState& controller : controllers.Controllers())
+        if (controller.FullProfile)
+            bits |= veltrano::host::NavBitsOfController(controller.Buttons, controller.Leave);
+    return bits;
+}
+
+void VLTAppDelegate::pollPad() {
+    if (playing() || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+    const bool sheet = mainWindow->sheet() != nullptr;
+    const std::optional<VLTNav> nav =
+        navigator.poll(padNavBits(), veltrano::platform::MonotonicSeconds(), sheet);
+    if (!nav) return;
+    if (sheet) {
+        if (!VLTPhonePad::pairingNav(*nav)) VLTSocial::webSheetNav(*nav);
+    } else if (auto* screen = dynamic_cast<VLTScreen*>(mainWindow->centralWidget())) {
+        screen->handleNav(*nav);
+    }
+}
+
+void VLTAppDelegate::scriptedNav(VLTNav nav) {
+    if (VLTPhonePad::pairingNav(nav)) return;
+    if (auto* screen = dynamic_cast<VLTScreen*>(mainWindow->centralWidget())) screen->handleNav(nav);
+}

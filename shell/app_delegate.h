@@ -1,0 +1,78 @@
+// The application shell: the one window and its menu, one screen at a time in it, games started
+// after the memory-card sync and left back to the catalog, pad navigation of the screens while no
+// game runs, and the VELTRANO_* launch hooks. It is the VLTShell the screens call.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "catalog/game.h"
+#include "navigation/navigation.h"
+#include "shell/main_window.h"
+#include "shell/online_account.h"
+#include "shell/pad_navigation.h"
+
+class VLTEmulatorView;
+
+namespace veltrano::platform {
+class GameControllers;
+}
+
+class VLTAppDelegate : public QObject, public VLTShell {
+  public:
+    struct Setup {
+        // Makes the catalog screen: a widget that is also a VLTCatalogScreen.
+        std::function<QWidget*()> makeCatalog;
+        QString resourceFolder; // the BIOS system folder the game view hands the core
+    };
+
+    VLTAppDelegate(veltrano::platform::GameControllers& controllers, Setup setup);
+    ~VLTAppDelegate() override;
+
+    // Builds the window with the catalog, starts pad navigation and the phones, runs the hooks.
+    void launch();
+    // Plays a cartridge file at once (the command line's game): no card sync, and its memory
+    // cards kept apart from the catalog games' in saves/local.
+    void playFile(const QString& path);
+
+    QMainWindow* window() const override;
+    void showCatalog() override;
+    void showCredits() override;
+    void showAccount() override;
+    void showPhonePad() override;
+    void playGame(const VLTGame& game) override;
+    // The game's view is done: back to the catalog, and the card goes up.
+    void gameEnded();
+
+    bool playing() const;
+    // A game of this run could not start (its OpenGL or its cartridge): the program ends with status 1.
+    bool gameFailed() const { return failed; }
+
+  private:
+    void setScreen(QWidget* view);
+    void startGame(const VLTGame& game);
+    // Stops the running game, noting whether it had failed to start.
+    void stopGame();
+    void openGame(const QString& title, const QString& rom, const QString& saves);
+    void pollPad();
+    uint32_t padNavBits();
+    void runTestHooks();
+    // The scripted navigation command: to the pairing sheet, else to the screen.
+    void scriptedNav(VLTNav nav);
+
+    veltrano::platform::GameControllers& controllers;
+    Setup setup;
+    VLTOnlineAccount account;
+    std::unique_ptr<VLTMainWindow> mainWindow;
+    QWidget* catalog = nullptr;
+    QPointer<VLTEmulatorView> game;
+    std::optional<VLTGame> played;
+    bool starting = false;
+    bool failed = false;
+    QTimer padTimer;
+    veltrano::host::PadNavigator navigator;
+};

@@ -1,0 +1,84 @@
+// The shell's launch hooks (VELTRANO_DELAY, WINDOW, SCREEN, GAME, NAV, PLAY, SHOT), run once at
+// the end of launch.
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include "catalog/library.h"
+#include "online/social.h"
+#include "phonepad/phone_pad.h"
+#include "shell/app_delegate.h"
+#include "shell/test_hooks.h"
+#include "shell/window_shot.h"
+
+namespace {
+
+std::optional<QString> Environment(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+    return qEnvironmentVariable(name);
+}
+
+// The games of the cached catalog; none when it is missing or does not parse. Only identifiers
+// and titles are used, so the addresses' base does not matter.
+QList<VLTGame> CachedGames() {
+    QFile file(VLTLibrary::catalogPath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return VLTGame::parse(file.readAll(), qEnvironmentVariable("VELTRANO_BASE", "/"))
+        .value_or(QList<VLTGame>{});
+}
+
+int Milliseconds(double seconds) {
+    return static_cast<int>(seconds * 1000);
+}
+
+} // namespace
+
+void VLTAppDelegate::runTestHooks() {
+    using namespace veltrano::host;
+    const std::optional<QString> delayText = Environment("VELTRANO_DELAY");
+    const double delay = HookDelay(delayText ? &*delayText : nullptr);
+
+    if (const auto size = ParseWindowSize(qEnvironmentVariable("VELTRANO_WINDOW")))
+        mainWindow->resizeContent(*size);
+
+    const QString screen = qEnvironmentVariable("VELTRANO_SCREEN");
+    if (screen == "credits") {
+        showCredits();
+    } else if (screen == "account") {
+        showAccount();
+    } else if (screen == "pairing") {
+        VLTPhonePad::showPairing(mainWindow.get());
+    } else if (screen == "website") {
+        const QList<VLTGame> games = CachedGames();
+        const std::optional<QString> wanted = Environment("VELTRANO_GAME");
+        for (const VLTGame& game : games) {
+            if (!wanted || game.gameId == *wanted) {
+                VLTSocial::showPage(game, mainWindow.get());
+                break;
+            }
+        }
+    }
+
+    for (const ScriptedStep& step : ParseNavScript(qEnvironmentVariable("VELTRANO_NAV"), delay)) {
+        QTimer::singleShot(Milliseconds(step.at), this, [this, step] {
+            if (step.nav) {
+                scriptedNav(*step.nav);
+            } else if (auto* screen = dynamic_cast<VLTCatalogScreen*>(mainWindow->centralWidget())) {
+                screen->typeInSearch(step.typed);
+            }
+        });
+    }
+
+    if (const std::optional<QString> play = Environment("VELTRANO_PLAY"))
+        for (const VLTGame& game : CachedGames())
+            if (game.gameId == *play && VLTLibrary::isInstalled(game)) playGame(game);
+
+    if (const std::optional<QString> shot = Environment("VELTRANO_SHOT")) {
+        QTimer::singleShot(Milliseconds(delay), this, [this, path = *shot] {
+            // A picture that cannot be written is lost; the run ends either way.
+            SavePicture(CaptureWindow(*mainWindow), path);
+            if (QWidget* sheet = mainWindow->sheet()) sheet->close();
+            QCoreApplication::quit();
+        });
+    }
+}

@@ -1,0 +1,28 @@
+#include "shell/online_account.h"
+
+#include "online/account.h"
+#include "online/social.h"
+
+std::optional<QJsonObject> VLTOnlineAccount::profile() const {
+    return VLTAccount::profile();
+}
+
+void VLTOnlineAccount::signOut() {
+    VLTAccount::signOut();
+}
+
+void VLTOnlineAccount::signIn(const QString& email, const QString& password, Done done) {
+    VLTAccount::signInEmail(email, password, std::move(done));
+}
+
+void VLTOnlineAccount::signUp(const QString& name, const QString& email, const QString& password, Done done) {
+    VLTAccount::signUpName(name, email, password, std::move(done));
+}
+
+void VLTOnlineAccount::resetPassword(const QString& email, Done done) {
+    VLTAccount::resetPassword(email, std::move(done));
+}
+
+void VLTOnlineAccount::deleteAccount(Done done) {
+    VLTSocial::deleteAccount(std::move(done));
+}

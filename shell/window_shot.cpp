@@ -1,0 +1,31 @@
+#include "shell/window_shot.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QSaveFile>
+
+#include "shell/main_window.h"
+
+namespace veltrano::host {
+
+QImage CaptureWindow(const VLTMainWindow& window) {
+    QWidget* sheet = window.sheet();
+    QWidget* content = sheet != nullptr ? sheet : window.centralWidget();
+    if (content == nullptr) return {};
+    QImage picture = content->grab().toImage();
+    if (sheet == nullptr) return picture;
+    // A web page is drawn by its own renderer; its own snapshot goes over its place in the sheet.
+    QPainter painter(&picture);
+    for (QWidget* child : sheet->findChildren<QWidget*>())
+        if (child->inherits("QWebEngineView") && child->isVisible())
+            painter.drawPixmap(child->mapTo(sheet, QPoint()), child->grab());
+    return picture;
+}
+
+bool SavePicture(const QImage& picture, const QString& path) {
+    QSaveFile file(path);
+    return !picture.isNull() && file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") &&
+           file.commit();
+}
+
+} // namespace veltrano::host

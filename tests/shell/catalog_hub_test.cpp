@@ -1,0 +1,127 @@
+// The catalog screen with the application's real online services against a real veltrano-hub
+// serving the demo catalog: download, rate, report and share while signed in, and the offline
+// notice once the hub has stopped.
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+#include "catalog/library.h"
+#include "online/account.h"
+#include "screens/catalog_view.h"
+#include "shell/online_catalog_services.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/screens/catalog_games.h"
+#include "tests/support/hub_server.h"
+#include "tests/support/temporary_folder.h"
+
+using testing_support::GameIds;
+using testing_support::HubServer;
+using testing_support::RunEventsUntil;
+
+namespace {
+
+struct QuietShell : VLTShell {
+    QStringList played;
+    QMainWindow* window() const override { return nullptr; }
+    void showCatalog() override {}
+    void showCredits() override {}
+    void showAccount() override {}
+    void showPhonePad() override {}
+    void playGame(const VLTGame& game) override { played.append(game.gameId); }
+};
+
+class CatalogHubTest : public testing::Test {
+  protected:
+    CatalogHubTest() {
+        Hub.useInThisProcess();
+        qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(Support.Path().string()));
+        qputenv("VELTRANO_ACCOUNT", QByteArray::fromStdString(Support.File("account.json")));
+        qunsetenv("VELTRANO_NAV");
+        VLTSetApp(&Shell);
+    }
+    ~CatalogHubTest() override { VLTSetApp(nullptr); }
+
+    std::unique_ptr<VLTCatalogView> Open() {
+        auto view = std::make_unique<VLTCatalogView>(nullptr, std::make_unique<VLTOnlineCatalogServices>());
+        view->resize(1280, 720);
+        view->grab();
+        EXPECT_TRUE(RunEventsUntil([&] { return view->notice() != VLTCatalogTexts::LookingForGames; }));
+        return view;
+    }
+    // The paths of the requests the hub received with this method.
+    QStringList Requests(const QString& method) const {
+        QStringList paths;
+        for (const QJsonValue& request : Hub.requests())
+            if (request["method"].toString() == method) paths.append(request["path"].toString());
+        return paths;
+    }
+
+    HubServer Hub;
+    testing_support::TemporaryFolder Support;
+    QuietShell Shell;
+};
+
+TEST_F(CatalogHubTest, SignedInPlayerDownloadsRatesReportsAndShares) {
+    ASSERT_TRUE(Hub.signUp("ada@example.org", "correct horse battery", "Ada Lovelace"));
+    bool signedIn = false;
+    VLTAccount::signInEmail("ada@example.org", "correct horse battery", [&](std::optional<QString> message) {
+        EXPECT_FALSE(message.has_value()) << message->toStdString();
+        signedIn = true;
+    });
+    ASSERT_TRUE(RunEventsUntil([&] { return signedIn; }));
+
+    const auto view = Open();
+    EXPECT_FALSE(view->notice().has_value());
+    EXPECT_EQ(GameIds(view->model().games), QStringList({"star-catcher", "av-demo", "gamepad-tester"}));
+
+    // Download the zipped package, then play it.
+    view->handleNav(VLTNavDown);
+    view->handleNav(VLTNavSelect);
+    const VLTGame game = *view->game();
+    ASSERT_TRUE(
+        RunEventsUntil([&] { return VLTLibrary::isInstalled(game) && !view->status(game).downloading; }));
+    view->handleNav(VLTNavSelect);
+    EXPECT_EQ(Shell.played, QStringList({"star-catcher"}));
+
+    // Rate it four stars.
+    view->handleNav(VLTNavRight); // Delete
+    view->handleNav(VLTNavRight); // Website
+    view->handleNav(VLTNavRight); // Rate
+    view->handleNav(VLTNavSelect);
+    ASSERT_EQ(view->model().overlay, OverlayRate);
+    view->handleNav(VLTNavLeft);
+    view->handleNav(VLTNavSelect);
+    ASSERT_TRUE(RunEventsUntil([&] { return view->model().overlay == OverlayNone; }));
+    EXPECT_EQ(view->notice(), "Thanks! You gave Star Catcher 4 stars.");
+    EXPECT_TRUE(Requests("PUT").contains("/api/veltrano/games/star-catcher/rating"));
+
+    // Report it as something else.
+    view->handleNav(VLTNavRight); // Share
+    view->handleNav(VLTNavRight); // Report
+    view->handleNav(VLTNavSelect);
+    ASSERT_EQ(view->model().overlay, OverlayReport);
+    for (int i = 0; i < 3; ++i)
+        view->handleNav(VLTNavDown);
+    view->handleNav(VLTNavSelect);
+    ASSERT_TRUE(RunEventsUntil([&] { return view->model().overlay == OverlayNone; }));
+    EXPECT_EQ(view->notice(), "Thanks, we will review Star Catcher.");
+    EXPECT_TRUE(Requests("POST").contains("/api/veltrano/games/star-catcher/report"));
+
+    // Share it: the page address on the clipboard is the hub's page of the game.
+    view->handleNav(VLTNavLeft);
+    view->handleNav(VLTNavSelect);
+    EXPECT_TRUE(QApplication::clipboard()->text().endsWith(Hub.catalogBase() + "games/star-catcher/"));
+    // Usage events for the download, the play and the share, without any token.
+    ASSERT_TRUE(RunEventsUntil([&] { return Requests("POST").count("/api/veltrano/events") == 3; }));
+}
+
+TEST_F(CatalogHubTest, StoppedHubLeavesTheCachedCatalogWithANotice) {
+    Open();
+    Hub.stop();
+    const auto view = Open();
+    EXPECT_EQ(view->notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(view->model().games.size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#include "websheet/web_page.h"
+
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+VLTWebPage::VLTWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { loaded_ = true; });
+}
+
+bool VLTWebPage::acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) {
+    return !loaded_ || !isMainFrame;
+}
+
+QWebEnginePage* VLTWebPage::createWindow(WebWindowType) {
+    return nullptr;
+}
+
+QWebEngineProfile* VLTWebProfile(QObject* parent) {
+    // Without a storage name the profile keeps nothing on disk: no cookies or cache outlive the sheet.
+    auto* profile = new QWebEngineProfile(parent);
+    profile->setHttpUserAgent(profile->httpUserAgent() + " VeltranoApp");
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    return profile;
+}
