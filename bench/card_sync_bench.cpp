@@ -12,6 +12,7 @@
 #include "online/account.h"
 #include "online/card_codec.h"
 #include "online/cards.h"
+#include "tests/support/configure.h"
 #include "tests/support/hub_server.h"
 
 namespace {
@@ -47,8 +48,10 @@ struct CardBench {
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         hub = std::make_unique<testing_support::HubServer>();
         hub->useInThisProcess();
-        qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(support.File("support")));
-        qputenv("VELTRANO_ACCOUNT", QByteArray::fromStdString(support.File("account.json")));
+        Configure([&](VLTConfiguration& c) {
+            c.support = QString::fromStdString(support.File("support"));
+            c.account = QString::fromStdString(support.File("account.json"));
+        });
         hub->signUp("bench@example.org", "correct horse");
         bool done = false;
         VLTAccount::signInEmail("bench@example.org", "correct horse", [&](auto) { done = true; });

@@ -16,6 +16,7 @@
 #include "catalog/cartridge_digest.h"
 #include "catalog/download.h"
 #include "catalog/library.h"
+#include "tests/support/configure.h"
 #include "tests/support/nginx_server.h"
 
 namespace {
@@ -62,7 +63,7 @@ void RunDownloads(benchmark::State& state, bool toDevNull) {
     EnsureApplication();
     const Site& site = TheSite();
     testing_support::TemporaryFolder support;
-    qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(support.Path().string()));
+    Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(support.Path().string()); });
     VLTGame game;
     game.gameId = "bench";
     game.sha256 = site.Digest;

@@ -1,4 +1,5 @@
 #include "catalog/library.h"
+#include "config/configuration.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,10 @@ QString RomsFile(const VLTGame& game, const QString& ending) {
 } // namespace
 
 QString VLTLibrary::supportDir() {
-    const QByteArray chosen = qgetenv("VELTRANO_SUPPORT");
+    const QString chosen = VLTConfig().support.value_or(QString());
     const QString folder =
         !chosen.isEmpty()
-            ? QString::fromLocal8Bit(chosen)
+            ? chosen
             : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Veltrano";
     QDir().mkpath(folder);
     return folder;

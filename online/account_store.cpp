@@ -8,6 +8,7 @@
 #include <qt6keychain/keychain.h>
 
 #include "catalog/library.h"
+#include "config/configuration.h"
 #include "online/atomic_file.h"
 #include "online/http_exchange.h"
 #include "online/identity_token.h"
@@ -67,8 +68,8 @@ bool WriteFile(const QJsonObject& account) {
 } // namespace
 
 QString VLTAccountStore::path() {
-    const QByteArray chosen = qgetenv("VELTRANO_ACCOUNT");
-    return !chosen.isEmpty() ? QString::fromLocal8Bit(chosen) : VLTLibrary::supportDir() + "/account.json";
+    const QString chosen = VLTConfig().account.value_or(QString());
+    return !chosen.isEmpty() ? chosen : VLTLibrary::supportDir() + "/account.json";
 }
 
 std::optional<QJsonObject> VLTAccountStore::readFile() {

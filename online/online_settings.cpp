@@ -1,4 +1,5 @@
 #include "online/online_settings.h"
+#include "config/configuration.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -13,8 +14,9 @@ QString Setting(const char* key, const char* fallback) {
     return settings.value(QString("online/") + key, QString(fallback)).toString();
 }
 
-QString Environment(const char* name) {
-    return QString::fromLocal8Bit(qgetenv(name));
+// A configured address, or an empty text when none is set.
+QString Configured(const std::optional<QString>& address) {
+    return address.value_or(QString());
 }
 
 } // namespace
@@ -24,17 +26,17 @@ QString VLTOnlineSettings::websiteHost() {
 }
 
 QString VLTOnlineSettings::catalogBase() {
-    const QString chosen = Environment("VELTRANO_BASE");
+    const QString chosen = Configured(VLTConfig().base);
     return !chosen.isEmpty() ? chosen : "https://" + websiteHost() + "/veltrano/";
 }
 
 QString VLTOnlineSettings::apiBase() {
-    const QString chosen = Environment("VELTRANO_API");
+    const QString chosen = Configured(VLTConfig().api);
     return !chosen.isEmpty() ? chosen : "https://" + websiteHost() + "/api/veltrano/";
 }
 
 QString VLTOnlineSettings::identityBase() {
-    QString chosen = Environment("VELTRANO_IDP");
+    QString chosen = Configured(VLTConfig().idp);
     if (chosen.isEmpty()) return "https://" + Setting("identityHost", "id.veltrano.example");
     while (chosen.endsWith('/'))
         chosen.chop(1);

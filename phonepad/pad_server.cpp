@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "config/configuration.h"
 #include "phonepad/pad_http.h"
 #include "phonepad/pad_messages.h"
 #include "phonepad/pad_sessions.h"
@@ -194,8 +195,8 @@ void PadServer::Drop(Connection* connection) {
 std::string PadServer::CurrentPage() {
     // A page developer sees each edit of their file on the next request; a failed read keeps
     // the page there was.
-    if (qEnvironmentVariableIsSet("VELTRANO_PAD_PAGE")) {
-        QFile page(qEnvironmentVariable("VELTRANO_PAD_PAGE"));
+    if (const std::optional<QString>& replacement = VLTConfig().padPage) {
+        QFile page(*replacement);
         if (page.open(QIODevice::ReadOnly)) Setup.Page = page.readAll().toStdString();
     }
     return Setup.Page;

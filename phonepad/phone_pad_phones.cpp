@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "config/configuration.h"
 #include "phonepad/pad_messages.h"
 #include "phonepad/pad_registry.h"
 #include "phonepad/pad_server.h"
@@ -88,7 +89,7 @@ bool VLTPhonePad::Start() {
     }();
     (void)stopsAtExit;
     Settings().setValue("phonePadOn", true);
-    Relay().Start({RelayLink::Prefix(), key, server.Port(), qEnvironmentVariableIsSet("VELTRANO_RELAY_LOG")});
+    Relay().Start({RelayLink::Prefix(), key, server.Port(), VLTConfig().relayLog});
     return true;
 }
 

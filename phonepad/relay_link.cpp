@@ -9,6 +9,7 @@
 #include <syslog.h>
 #include <utility>
 
+#include "config/configuration.h"
 #include "phonepad/pad_http.h"
 #include "phonepad/pad_socket.h"
 #include "phonepad/pad_thread.h"
@@ -44,8 +45,7 @@ RelayLink::~RelayLink() {
 }
 
 std::string RelayLink::Prefix() {
-    if (qEnvironmentVariableIsSet("VELTRANO_RELAY"))
-        return qEnvironmentVariable("VELTRANO_RELAY").toStdString();
+    if (const std::optional<QString>& relay = VLTConfig().relay) return relay->toStdString();
     return VELTRANO_DEFAULT_RELAY;
 }
 
@@ -60,7 +60,7 @@ void RelayLink::Start(RelaySetup setup) {
 }
 
 void RelayLink::Connect() {
-    if (Relay != nullptr || qEnvironmentVariableIsSet("VELTRANO_NO_RELAY")) return;
+    if (Relay != nullptr || VLTConfig().noRelay) return;
     Relay = new QWebSocket();
     QWebSocket* socket = Relay;
     QObject::connect(socket, &QWebSocket::textMessageReceived, Queue,

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/configuration.h"
 #include "phonepad/phone_pad.h"
 #include "platform/audio_output.h"
 #include "platform/display_link.h"
@@ -64,7 +65,7 @@ VLTEmulatorView::VLTEmulatorView(const Paths& paths, platform::GameControllers& 
     Host().RomPath = paths.Rom;
     Host().SystemDirectory = paths.SystemDirectory;
     Host().SaveDirectory = paths.SaveDirectory;
-    if (const char* test = std::getenv("VELTRANO_TEST")) script.emplace(test);
+    if (const std::optional<QString>& test = VLTConfig().test) script.emplace(test->toStdString());
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             appActive();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/configuration.h"
 #include "player/host_state.h"
 
 namespace veltrano::host {
@@ -25,7 +26,7 @@ retro_proc_address_t ProcAddress(const char* name) {
 
 // Warnings and errors always; information lines only when VELTRANO_LOG is set.
 void CoreLog(retro_log_level level, const char* format, ...) {
-    if (level <= RETRO_LOG_INFO && !std::getenv("VELTRANO_LOG")) return;
+    if (level <= RETRO_LOG_INFO && !VLTConfig().log) return;
     std::fputs("[V32] ", stderr);
     va_list arguments;
     va_start(arguments, format);

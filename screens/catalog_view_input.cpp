@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "config/configuration.h"
 #include "screens/catalog_view.h"
 #include "screens/screen_style.h"
 
@@ -17,7 +18,7 @@ constexpr double UnitsPerLine = 10;
 
 void VLTCatalogView::keyPressEvent(QKeyEvent* event) {
     // Scripted runs drive the screen; stray keys must not disturb them.
-    if (qEnvironmentVariableIsSet("VELTRANO_NAV")) return;
+    if (VLTConfig().scripted()) return;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool searching = State.model().overlay == OverlaySearch;
     const int key = event->key();

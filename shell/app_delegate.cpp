@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "catalog/library.h"
+#include "config/configuration.h"
 #include "online/cards.h"
 #include "online/social.h"
 #include "phonepad/phone_pad.h"
@@ -38,8 +39,8 @@ void VLTAppDelegate::launch() {
     catalog = setup.makeCatalog();
     showCatalog();
 
-    const bool scripted = qEnvironmentVariableIsSet("VELTRANO_NAV");
-    if (scripted || qEnvironmentVariableIsSet("VELTRANO_SHOT")) {
+    const bool scripted = VLTConfig().scripted();
+    if (scripted || VLTConfig().shot) {
         // Unattended runs stay behind other windows and never take the keyboard.
         mainWindow->setAttribute(Qt::WA_ShowWithoutActivating);
         mainWindow->show();

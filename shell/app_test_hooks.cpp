@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "catalog/library.h"
+#include "config/configuration.h"
 #include "online/social.h"
 #include "phonepad/phone_pad.h"
 #include "shell/app_delegate.h"
@@ -13,18 +14,12 @@
 
 namespace {
 
-std::optional<QString> Environment(const char* name) {
-    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
-    return qEnvironmentVariable(name);
-}
-
 // The games of the cached catalog; none when it is missing or does not parse. Only identifiers
 // and titles are used, so the addresses' base does not matter.
 QList<VLTGame> CachedGames() {
     QFile file(VLTLibrary::catalogPath());
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return VLTGame::parse(file.readAll(), qEnvironmentVariable("VELTRANO_BASE", "/"))
-        .value_or(QList<VLTGame>{});
+    return VLTGame::parse(file.readAll(), VLTConfig().base.value_or("/")).value_or(QList<VLTGame>{});
 }
 
 int Milliseconds(double seconds) {
@@ -35,13 +30,13 @@ int Milliseconds(double seconds) {
 
 void VLTAppDelegate::runTestHooks() {
     using namespace veltrano::host;
-    const std::optional<QString> delayText = Environment("VELTRANO_DELAY");
+    const VLTConfiguration& hooks = VLTConfig();
+    const std::optional<QString>& delayText = hooks.delay;
     const double delay = HookDelay(delayText ? &*delayText : nullptr);
 
-    if (const auto size = ParseWindowSize(qEnvironmentVariable("VELTRANO_WINDOW")))
-        mainWindow->resizeContent(*size);
+    if (const auto size = ParseWindowSize(hooks.window.value_or(QString()))) mainWindow->resizeContent(*size);
 
-    const QString screen = qEnvironmentVariable("VELTRANO_SCREEN");
+    const QString screen = hooks.screen.value_or(QString());
     if (screen == "credits") {
         showCredits();
     } else if (screen == "account") {
@@ -50,7 +45,7 @@ void VLTAppDelegate::runTestHooks() {
         VLTPhonePad::showPairing(mainWindow.get());
     } else if (screen == "website") {
         const QList<VLTGame> games = CachedGames();
-        const std::optional<QString> wanted = Environment("VELTRANO_GAME");
+        const std::optional<QString>& wanted = hooks.game;
         for (const VLTGame& game : games) {
             if (!wanted || game.gameId == *wanted) {
                 VLTSocial::showPage(game, mainWindow.get());
@@ -59,7 +54,7 @@ void VLTAppDelegate::runTestHooks() {
         }
     }
 
-    for (const ScriptedStep& step : ParseNavScript(qEnvironmentVariable("VELTRANO_NAV"), delay)) {
+    for (const ScriptedStep& step : ParseNavScript(hooks.nav.value_or(QString()), delay)) {
         QTimer::singleShot(Milliseconds(step.at), this, [this, step] {
             if (step.nav) {
                 scriptedNav(*step.nav);
@@ -69,11 +64,11 @@ void VLTAppDelegate::runTestHooks() {
         });
     }
 
-    if (const std::optional<QString> play = Environment("VELTRANO_PLAY"))
+    if (const std::optional<QString>& play = hooks.play)
         for (const VLTGame& game : CachedGames())
             if (game.gameId == *play && VLTLibrary::isInstalled(game)) playGame(game);
 
-    if (const std::optional<QString> shot = Environment("VELTRANO_SHOT")) {
+    if (const std::optional<QString>& shot = hooks.shot) {
         QTimer::singleShot(Milliseconds(delay), this, [this, path = *shot] {
             // A picture that cannot be written is lost; the run ends either way.
             SavePicture(CaptureWindow(*mainWindow), path);

@@ -2,9 +2,11 @@
 // .v32 file or a zipped package) it also plays that file at once, and shows the catalog when the
 // game ends.
 #include <QApplication>
+#include <QProcessEnvironment>
 #include <cstdio>
 #include <memory>
 
+#include "config/configuration.h"
 #include "phonepad/phone_pad.h"
 #include "platform/game_controllers.h"
 #include "platform/resource_folder.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Veltrano");
     QApplication::setApplicationVersion(VELTRANO_VERSION);
     QApplication::setDesktopFileName("veltrano");
+    // The one place the environment is read; everything else reads the structure.
+    VLTSetConfig(VLTConfiguration::fromEnvironment(QProcessEnvironment::systemEnvironment()));
 
     // Qt has now taken its own options out, so whatever option is left is unknown.
     const CommandLine line = veltrano::host::ParseCommandLine(Arguments(argc, argv));

@@ -7,12 +7,13 @@
 
 #include "catalog/library.h"
 #include "tests/catalog/event_loop.h"
+#include "tests/support/configure.h"
 
 namespace testing_support {
 
 DownloadTest::DownloadTest()
     : Cartridge(RandomBytes((1 << 20) + 123, 1)), InnerCartridge(RandomBytes(200000, 2)) {
-    qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(Support.Path().string()));
+    Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(Support.Path().string()); });
     WriteFile(Site.File("cart.v32"), Cartridge);
     // The cartridge is not the first entry, so the reader has to look for it.
     std::filesystem::create_directory(Site.Path() / "package");

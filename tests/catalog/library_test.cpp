@@ -7,6 +7,7 @@
 
 #include "catalog/library.h"
 #include "tests/catalog/qt_print.h"
+#include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -19,8 +20,12 @@ const QString Digest = "0123456789abcdef0123456789abcdef0123456789abcdef01234567
 
 class Library : public testing::Test {
   protected:
-    Library() { qputenv("VELTRANO_SUPPORT", Support().toLocal8Bit()); }
-    ~Library() override { qunsetenv("VELTRANO_SUPPORT"); }
+    Library() {
+        Configure([&](VLTConfiguration& c) { c.support = Support(); });
+    }
+    ~Library() override {
+        Configure([&](VLTConfiguration& c) { c.support = std::nullopt; });
+    }
 
     // A support folder that does not exist yet: the library creates it.
     QString Support() const { return QString::fromStdString(Folder.File("support")); }

@@ -4,11 +4,14 @@
 
 #include "online/account.h"
 #include "online/online_settings.h"
+#include "tests/support/configure.h"
 
 OnlineTest::OnlineTest() {
     hub.useInThisProcess();
-    qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(folder.File("support")));
-    qputenv("VELTRANO_ACCOUNT", QByteArray::fromStdString(folder.File("account.json")));
+    Configure([&](VLTConfiguration& c) {
+        c.support = QString::fromStdString(folder.File("support"));
+        c.account = QString::fromStdString(folder.File("account.json"));
+    });
     VLTOnlineSettings::setClockOffset(0);
 }
 

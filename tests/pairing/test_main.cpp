@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const testing_support::TemporaryFolder config;
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
-    qputenv("VELTRANO_NO_RELAY", "1");
+    Configure([&](VLTConfiguration& c) { c.noRelay = true; });
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "tests/phonepad/pad_server_fixture.h"
+#include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 
 using namespace testing_support;
@@ -110,7 +111,7 @@ TEST_F(PadServerTest, ServesThePageDeveloperFileFreshOnEachRequest) {
     TemporaryFolder folder;
     const std::string file = folder.File("pad.html");
     WriteFile(file, "first");
-    setenv("VELTRANO_PAD_PAGE", file.c_str(), 1);
+    Configure([&](VLTConfiguration& c) { c.padPage = QString::fromStdString(file); });
     const auto body = [this] {
         PhoneSocket phone(Server.Port());
         phone.Write("GET / HTTP/1.1\r\n\r\n");
@@ -123,7 +124,7 @@ TEST_F(PadServerTest, ServesThePageDeveloperFileFreshOnEachRequest) {
     EXPECT_EQ(body(), "second edit");
     std::filesystem::remove(file);
     EXPECT_EQ(body(), "second edit");
-    unsetenv("VELTRANO_PAD_PAGE");
+    Configure([&](VLTConfiguration& c) { c.padPage = std::nullopt; });
 }
 
 TEST_F(PadServerTest, HandlesAFrameThatCameWithTheHandshake) {

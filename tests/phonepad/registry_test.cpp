@@ -14,6 +14,7 @@
 #include "platform/computer_name.h"
 #include "platform/local_address.h"
 #include "tests/phonepad/phone_socket.h"
+#include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 
 using namespace testing_support;
@@ -26,10 +27,10 @@ class Registry : public testing::Test {
         // The settings of this run live in a folder of its own; the relay stays out of it.
         Config = std::make_unique<TemporaryFolder>();
         setenv("XDG_CONFIG_HOME", Config->Path().c_str(), 1);
-        setenv("VELTRANO_NO_RELAY", "1", 1);
+        Configure([&](VLTConfiguration& c) { c.noRelay = true; });
     }
     static void TearDownTestSuite() {
-        unsetenv("VELTRANO_NO_RELAY");
+        Configure([&](VLTConfiguration& c) { c.noRelay = false; });
         unsetenv("XDG_CONFIG_HOME");
         Config.reset();
     }

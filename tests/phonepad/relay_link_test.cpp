@@ -11,6 +11,7 @@
 #include "phonepad/relay_messages.h"
 #include "platform/monotonic_clock.h"
 #include "tests/catalog/event_loop.h"
+#include "tests/support/configure.h"
 #include "tests/support/hub_server.h"
 
 using namespace testing_support;
@@ -119,7 +120,7 @@ TEST_F(RelayLinkTest, FindsTheRelayAgainAfterItWentAway) {
 
 TEST(RelayLinkOff, NeverConnectsWhenSwitchedOff) {
     HubServer hub;
-    setenv("VELTRANO_NO_RELAY", "1", 1);
+    Configure([&](VLTConfiguration& c) { c.noRelay = true; });
     veltrano::phonepad::PadSessions sessions;
     veltrano::phonepad::PadServer server{sessions, MonotonicSeconds};
     ASSERT_TRUE(server.Start({"", Key, "Relay host"}));
@@ -130,5 +131,5 @@ TEST(RelayLinkOff, NeverConnectsWhenSwitchedOff) {
         EXPECT_EQ(phone.Next(), "");
         EXPECT_TRUE(phone.Gone);
     }
-    unsetenv("VELTRANO_NO_RELAY");
+    Configure([&](VLTConfiguration& c) { c.noRelay = false; });
 }

@@ -7,6 +7,7 @@
 
 #include "screens/screen_style.h"
 #include "tests/catalog/event_loop.h"
+#include "tests/support/configure.h"
 
 namespace testing_support {
 
@@ -26,10 +27,10 @@ void RecordedServices::removeCard(const VLTGame& game) {
 }
 
 CatalogViewTest::CatalogViewTest() {
-    qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(Support.Path().string()));
+    Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(Support.Path().string()); });
     Server = std::make_unique<NginxServer>(Site.Path().string());
-    qputenv("VELTRANO_BASE", QByteArray::fromStdString(Server->Url()));
-    qunsetenv("VELTRANO_NAV");
+    Configure([&](VLTConfiguration& c) { c.base = QString::fromStdString(Server->Url()); });
+    Configure([&](VLTConfiguration& c) { c.nav = std::nullopt; });
     VLTSetApp(&Shell);
     for (int i = 0; i < 200'000; ++i)
         Cartridge.append(char(i * 7 + i / 251));

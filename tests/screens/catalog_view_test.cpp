@@ -10,6 +10,7 @@
 #include "tests/catalog/event_loop.h"
 #include "tests/screens/catalog_games.h"
 #include "tests/screens/catalog_view_fixture.h"
+#include "tests/support/configure.h"
 
 using testing_support::CatalogViewTest;
 using testing_support::RunEventsUntil;
@@ -213,9 +214,9 @@ TEST_F(CatalogViewTest, KeyboardSearchTypesPastesAndCancels) {
     EXPECT_EQ(View->model().overlay, OverlayNone);
 
     // Scripted runs leave the keyboard alone.
-    qputenv("VELTRANO_NAV", "+1");
+    Configure([&](VLTConfiguration& c) { c.nav = "+1"; });
     Key(Qt::Key_Up);
-    qunsetenv("VELTRANO_NAV");
+    Configure([&](VLTConfiguration& c) { c.nav = std::nullopt; });
     EXPECT_EQ(View->model().focus, FocusStrip);
 }
 
@@ -249,7 +250,7 @@ namespace {
 TEST_F(CatalogViewTest, DownloadProgressShowsOnScreen) {
     ServeCatalog();
     Server = std::make_unique<testing_support::NginxServer>(Site.Path().string(), "limit_rate 40k;");
-    qputenv("VELTRANO_BASE", QByteArray::fromStdString(Server->Url()));
+    Configure([&](VLTConfiguration& c) { c.base = QString::fromStdString(Server->Url()); });
     Open();
     WaitForCatalog();
     Key(Qt::Key_Down);

@@ -12,6 +12,7 @@
 #include "shell/online_catalog_services.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/screens/catalog_games.h"
+#include "tests/support/configure.h"
 #include "tests/support/hub_server.h"
 #include "tests/support/temporary_folder.h"
 
@@ -35,9 +36,11 @@ class CatalogHubTest : public testing::Test {
   protected:
     CatalogHubTest() {
         Hub.useInThisProcess();
-        qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(Support.Path().string()));
-        qputenv("VELTRANO_ACCOUNT", QByteArray::fromStdString(Support.File("account.json")));
-        qunsetenv("VELTRANO_NAV");
+        Configure([&](VLTConfiguration& c) {
+            c.support = QString::fromStdString(Support.Path().string());
+            c.account = QString::fromStdString(Support.File("account.json"));
+            c.nav.reset();
+        });
         VLTSetApp(&Shell);
     }
     ~CatalogHubTest() override { VLTSetApp(nullptr); }

@@ -12,6 +12,7 @@
 #include "platform/game_controllers.h"
 #include "screens/credits_view.h"
 #include "shell/app_delegate.h"
+#include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/virtual_pad.h"
 
@@ -32,10 +33,10 @@ void RunFor(double seconds) {
 
 TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
     testing_support::TemporaryFolder folder;
-    qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(folder.File("support")));
+    Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(folder.File("support")); });
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
     qputenv("SDL_AUDIODRIVER", "dummy");
-    qputenv("VELTRANO_NO_RELAY", "1");
+    Configure([&](VLTConfiguration& c) { c.noRelay = true; });
     qputenv("QT_QPA_PLATFORM", "xcb");
     int argc = 1;
     char name[] = "shell_tests";

@@ -1,4 +1,5 @@
 #include "tests/support/hub_server.h"
+#include "tests/support/configure.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -81,9 +82,11 @@ QProcessEnvironment HubServer::environment() const {
 }
 
 void HubServer::useInThisProcess() const {
-    qputenv("VELTRANO_BASE", catalogBase().toUtf8());
-    qputenv("VELTRANO_API", apiBase().toUtf8());
-    qputenv("VELTRANO_IDP", idp().toUtf8());
+    Configure([&](VLTConfiguration& c) {
+        c.base = catalogBase();
+        c.api = apiBase();
+        c.idp = idp();
+    });
 }
 
 HubServer::Answer HubServer::request(const QByteArray& method, const QByteArray& path, const QByteArray& body,

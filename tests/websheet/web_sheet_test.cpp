@@ -16,6 +16,7 @@
 
 #include "online/social.h"
 #include "tests/catalog/event_loop.h"
+#include "tests/support/configure.h"
 #include "tests/support/hub_server.h"
 #include "websheet/web_sheet.h"
 
@@ -27,7 +28,7 @@ namespace {
 class WebSheetTest : public testing::Test {
   protected:
     void SetUp() override {
-        qputenv("VELTRANO_BASE", hub.catalogBase().toUtf8());
+        Configure([&](VLTConfiguration& c) { c.base = hub.catalogBase(); });
         auto* screen = new QLabel("the catalog screen");
         screen->setFocusPolicy(Qt::StrongFocus);
         window.setCentralWidget(screen);
