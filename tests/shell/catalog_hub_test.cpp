@@ -9,6 +9,7 @@
 #include "catalog/library.h"
 #include "online/account.h"
 #include "screens/catalog_view.h"
+#include "screens/fonts.h"
 #include "shell/online_catalog_services.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/screens/catalog_games.h"
@@ -32,9 +33,20 @@ struct QuietShell : VLTShell {
     void playGame(const VLTGame& game) override { played.append(game.gameId); }
 };
 
+// The online services keep one network session for the application's life, so these tests share
+// one application object, made by the first of them (ctest runs each test in a process of its own).
+void NeedApplication() {
+    static int argc = 1;
+    static char programName[] = "shell_tests";
+    static char* argv[] = {programName, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
 class CatalogHubTest : public testing::Test {
   protected:
     CatalogHubTest() {
+        NeedApplication();
+        VLTFonts::registerAll();
         Hub.useInThisProcess();
         Configure([&](VLTConfiguration& c) {
             c.support = QString::fromStdString(Support.Path().string());
