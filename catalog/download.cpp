@@ -11,6 +11,7 @@
 
 #include "catalog/download_install.h"
 #include "catalog/library.h"
+#include "catalog/network_session.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void VLTDownload::Request(qint64 resumeFrom) {
     request.setRawHeader("Accept-Encoding", "identity");
     if (resumeFrom > 0) request.setRawHeader("Range", "bytes=" + QByteArray::number(resumeFrom) + "-");
     // A manager of its own for every download: nothing cached, cookies forgotten with it.
-    Session = new QNetworkAccessManager;
+    Session = VLTNetwork::newSession();
     Reply = Session->get(request);
     Reply->setReadBufferSize(BlockSize);
     connect(Reply, &QNetworkReply::metaDataChanged, this, &VLTDownload::AcceptResponse);

@@ -10,16 +10,16 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <optional>
 
 #include "catalog/game.h"
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 class VLTDownload : public QObject {
   public:
@@ -68,8 +68,9 @@ class VLTDownload : public QObject {
     bool Cancelled = false;
     bool Responded = false; // the status of the answer has been looked at
     qint64 BodyEnd = -1;    // where the partial file ends when the answer is complete; -1: unknown
-    QNetworkAccessManager* Session = nullptr;
-    QNetworkReply* Reply = nullptr;
+    // Weak: a session still open when the application goes is deleted with the requests in it.
+    QPointer<QNetworkAccessManager> Session;
+    QPointer<QNetworkReply> Reply;
     QFile Out;
     QByteArray Block; // what the reply hands over is copied here on its way to the file
     std::optional<QElapsedTimer> LastReport;

@@ -14,6 +14,8 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include "catalog/network_session.h"
+
 namespace {
 
 // Process-wide and touched only on the main thread: lookups happen while drawing, and the workers
@@ -31,11 +33,11 @@ ImageCache& Cache() {
     return cache;
 }
 
-// One HTTP session for every picture, living on the main thread. It belongs to the application
-// so it is gone before the application is.
+// One HTTP session for every picture, living on the main thread until the application goes; a
+// fetch still running then is aborted with it.
 QNetworkAccessManager& Network() {
     static QPointer<QNetworkAccessManager> network;
-    if (!network) network = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!network) network = VLTNetwork::newSession();
     return *network;
 }
 

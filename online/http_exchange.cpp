@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QThreadPool>
 #include <memory>
+
+#include "catalog/network_session.h"
 
 QByteArray VLTHttpAnswer::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers)
@@ -16,7 +19,8 @@ namespace {
 
 QNetworkAccessManager& SharedSession() {
     // Created on first use from the main thread, which all requests are sent from.
-    static auto* session = new QNetworkAccessManager(QCoreApplication::instance());
+    static QPointer<QNetworkAccessManager> session;
+    if (!session) session = VLTNetwork::newSession();
     return *session;
 }
 
@@ -54,7 +58,7 @@ void VLTHttp::Send(Session session, const QNetworkRequest& request, const QByteA
     QNetworkAccessManager* manager = &SharedSession();
     // A new manager starts with an empty cookie jar and no cache; it is deleted after its one
     // exchange, so nothing of it is kept.
-    if (session == Session::Ephemeral) manager = new QNetworkAccessManager;
+    if (session == Session::Ephemeral) manager = VLTNetwork::newSession();
     QNetworkReply* reply = manager->sendCustomRequest(request, method, body);
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [reply, manager, session, done = std::move(done)] {

@@ -94,7 +94,9 @@ NginxServer::NginxServer(const std::string& root, const std::string& serverDirec
         if (posix_spawn(&Process, "/usr/sbin/nginx", nullptr, nullptr, const_cast<char**>(arguments),
                         environ) != 0)
             throw std::runtime_error("cannot start /usr/sbin/nginx (is the nginx-light package installed?)");
-        for (int wait = 0; wait < 500; ++wait) {
+        // Generous: on a loaded machine nginx can take seconds to come up.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < giveUp) {
             if (Accepts(ServerPort)) return;
             if (Exited(Process)) break; // most likely the port was taken in between: try another
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
