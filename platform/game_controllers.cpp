@@ -220,9 +220,9 @@ std::vector<ControllerState> GameControllers::Controllers() const {
                                                         : SDL_JoystickName(device.Joystick);
         state.Name = name != nullptr ? name : "";
         std::array<char, 33> guid{};
-        SDL_JoystickGetGUIDString(
-            device.Controller != nullptr ? SDL_GameControllerGetJoystick(device.Controller) : device.Joystick,
-            guid.data(), int(guid.size()));
+        SDL_Joystick* joystick =
+            device.Controller != nullptr ? SDL_GameControllerGetJoystick(device.Controller) : device.Joystick;
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid.data(), int(guid.size()));
         state.Guid = guid.data();
         state.FullProfile = device.Controller != nullptr;
         if (state.FullProfile) {

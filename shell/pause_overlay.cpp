@@ -122,7 +122,7 @@ void VLTPauseOverlay::paintSlots(QPainter& painter) {
         const qreal x = PanelRect.center().x() + (slot % 2 == 0 ? -Width - 14 : 14);
         const qreal y = PanelRect.top() + 96 + (slot / 2) * (Height + 70);
         const QRectF frame(x, y, Width, Height);
-        const SaveSlots::Slot& described = content.slots[size_t(slot)];
+        const SaveSlots::Slot& described = content.slotList[size_t(slot)];
         const bool focused = menu.focus() == slot;
         painter.setPen(focused ? QPen(Qt::white, 2) : QPen(Colour(VLTStyle::DimStar), 1));
         painter.setBrush(Colour(VLTStyle::WindowBackground));

@@ -20,7 +20,7 @@ class VLTPauseOverlay : public QWidget {
     // What the overlay shows besides the menu's own state.
     struct Content {
         QString title; // the game's
-        std::array<veltrano::host::SaveSlots::Slot, veltrano::host::SaveSlots::Count> slots;
+        std::array<veltrano::host::SaveSlots::Slot, veltrano::host::SaveSlots::Count> slotList;
         QStringList controlLabels; // per listed button: the key or control that gives it
         QStringList lostPads;      // "P2 (Anna) lost the connection — waiting 7 s"
     };

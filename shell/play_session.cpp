@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -102,7 +103,7 @@ void VLTPlaySession::refreshMenu() {
     VLTPauseOverlay::Content content;
     content.title = info.title;
     for (int slot = 0; slot < veltrano::host::SaveSlots::Count; ++slot)
-        content.slots[size_t(slot)] = saveSlots.Describe(slot);
+        content.slotList[size_t(slot)] = saveSlots.Describe(slot);
     content.controlLabels = controlLabels();
     for (const veltrano::host::LostPad& pad : game->lostPads())
         content.lostPads << QString::fromStdString(veltrano::host::LostPadText(pad));

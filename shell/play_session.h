@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/game_controllers.h"
 #include "platform/screen_saver.h"
 #include "player/emulator_view.h"
 #include "shell/pad_navigation.h"
@@ -44,7 +45,7 @@ class VLTPlaySession : public QObject {
     const veltrano::host::PauseMenu& menu() const { return pauseMenu; }
     bool menuOpen() const;
     QString notice() const;
-    const veltrano::host::SaveSlots& slots() const { return saveSlots; }
+    const veltrano::host::SaveSlots& stateSlots() const { return saveSlots; }
 
     // Menu operations, also used by the quick keys.
     void openMenu();
