@@ -4,6 +4,7 @@
 // phone drops. Each test is its own process (ctest runs them apart), so each sees its first game.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QSettings>
@@ -196,10 +197,10 @@ TEST_F(PlaySession, KeyboardMenuSavesAndLoadsStatesByPicture) {
     Tap(Qt::Key_Right);
     Tap(Qt::Key_Return); // slot 2
     EXPECT_EQ(Session().notice(), "Saved slot 2");
-    const veltrano::host::SaveSlots& slots = Session().stateSlots();
-    EXPECT_TRUE(slots.Describe(1).Used);
-    EXPECT_EQ(slots.Describe(1).Thumbnail.size(), QSize(160, 90));
-    EXPECT_FALSE(slots.Describe(0).Used);
+    const veltrano::host::SaveSlots& states = Session().stateSlots();
+    EXPECT_TRUE(states.Describe(1).Used);
+    EXPECT_EQ(states.Describe(1).Thumbnail.size(), QSize(160, 90));
+    EXPECT_FALSE(states.Describe(0).Used);
     Tap(Qt::Key_Escape); // back to the main page
     Tap(Qt::Key_Escape); // and back to the game
     ASSERT_FALSE(Session().menuOpen());
