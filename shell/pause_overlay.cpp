@@ -187,9 +187,9 @@ void VLTPauseOverlay::paintNotice(QPainter& painter) {
     if (noticeText.isEmpty()) return;
     const QFont font = VLTStyle::font(16, QFont::Medium);
     const qreal width = VLTStyle::textWidth(noticeText, font) + 48;
-    const QRectF pill((VLTStyle::CanvasWidth - width) / 2, VLTStyle::CanvasHeight - 64, width, 40);
+    const QRectF pill((VLTStyle::CanvasWidth - width) / 2, VLTStyle::CanvasHeight - 44, width, 36);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(27, 24, 56, 235));
-    painter.drawRoundedRect(pill, 20, 20);
+    painter.drawRoundedRect(pill, 18, 18);
     VLTStyle::drawCentred(painter, pill, noticeText, font, Colour(VLTStyle::MainText));
 }

@@ -52,10 +52,10 @@ constexpr const char* Mover = R"(
     OUT GPU_DrawingPointY, 172
 frame:
     IN R0, INPUT_ButtonA
-    IGT R0, 0
-    JF R0, still
-    IADD R1, 2
-still:
+    IMAX R0, 0
+    IMIN R0, 1
+    IADD R1, R0
+    IADD R1, R0
     OUT GPU_DrawingPointX, R1
     OUT GPU_Command, GPU_ClearScreen
     OUT GPU_Command, GPU_DrawRegion
