@@ -284,6 +284,8 @@ TEST_F(PlaySession, ControllerAndPhoneOpenTheMenuAndADroppedPhonePauses) {
     pad.Press(SDL_CONTROLLER_BUTTON_GUIDE);
     ASSERT_TRUE(RunUntil([&] { return Session().menuOpen(); }, 10));
     pad.Press(SDL_CONTROLLER_BUTTON_GUIDE, false);
+    // Buttons held when the menu opened count only after all were let go (as after a game).
+    RunFor(0.2);
     pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_TRUE(RunUntil([&] { return Session().menu().focus() == 1; }, 10));
     pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
