@@ -154,6 +154,16 @@ std::optional<std::string> PadSessions::Name(int slot, double now) const {
     return std::nullopt;
 }
 
+PadPresence PadSessions::PresenceOf(int slot, double now) const {
+    if (!Valid(slot)) return {};
+    std::lock_guard guard(Lock);
+    const Slot& entry = Table[size_t(slot)];
+    if (entry.Client != nullptr) return {PadPresence::State::Connected, entry.Name, 0};
+    if (Reserved(entry, now))
+        return {PadPresence::State::Reserved, entry.Name, Reservation - (now - entry.LeftAt)};
+    return {};
+}
+
 long PadSessions::Held() const {
     std::lock_guard guard(Lock);
     long held = 0;

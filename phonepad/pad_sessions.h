@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "phonepad/pad_presence.h"
+
 namespace veltrano::phonepad {
 
 constexpr int Slots = 4;
@@ -54,6 +56,7 @@ class PadSessions {
     uint32_t Read(int slot, double now);
     bool Has(int slot, double now) const;
     std::optional<std::string> Name(int slot, double now) const;
+    PadPresence PresenceOf(int slot, double now) const;
     long Held() const;
     // The first port a new controller may take: not used by another controller, no phone
     // connected to it, and free or lapsed. -1 when there is none.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "navigation/navigation.h"
+#include "phonepad/pad_presence.h"
 
 namespace veltrano::platform {
 class GameControllers;
@@ -57,6 +58,8 @@ class VLTPhonePad {
     // The phone's name on a port; a reserved port's name ends in " (reconnecting…)". Nothing
     // for a port no phone holds or reserves.
     static std::optional<std::string> nameOfGamepad(int port);
+    // The phone on a port: connected, dropped with its reservation's seconds left, or nobody.
+    static veltrano::phonepad::PadPresence presenceOfGamepad(int port);
     // How many ports phones hold now (reserved ones do not count).
     static long phones();
     // Frees a port: its phone, if connected, is told it was disconnected from the computer and

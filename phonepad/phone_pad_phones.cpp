@@ -139,6 +139,10 @@ std::optional<std::string> VLTPhonePad::nameOfGamepad(int port) {
     return RegistrySessions().Name(port, Now());
 }
 
+PadPresence VLTPhonePad::presenceOfGamepad(int port) {
+    return RegistrySessions().PresenceOf(port, Now());
+}
+
 long VLTPhonePad::phones() {
     return RegistrySessions().Held();
 }

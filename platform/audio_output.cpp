@@ -16,7 +16,11 @@ constexpr int FrameBytes = 2 * sizeof(int16_t);
 } // namespace
 
 void AudioOutput::Callback(void* output, Uint8* stream, int bytes) {
-    static_cast<AudioOutput*>(output)->Pull(reinterpret_cast<int16_t*>(stream), size_t(bytes / FrameBytes));
+    auto& self = *static_cast<AudioOutput*>(output);
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const size_t frames = size_t(bytes / FrameBytes);
+    self.Pull(samples, frames);
+    self.Gain.Apply(samples, frames);
 }
 
 AudioOutput::~AudioOutput() {

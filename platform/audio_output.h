@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/gain_ramp.h"
+
 namespace veltrano::platform {
 
 class AudioOutput {
@@ -24,12 +26,16 @@ class AudioOutput {
     bool Start(PullFunction pull);
     void Stop();
     bool Running() const { return Device != 0; }
+    // The volume the samples leave with (0 to 1), reached by a short fade; kept across stops.
+    void SetGain(float gain) { Gain.SetTarget(gain); }
+    float TargetGain() const { return Gain.TargetGain(); }
 
   private:
     static void Callback(void* output, uint8_t* stream, int bytes);
 
     uint32_t Device = 0;
     PullFunction Pull;
+    GainRamp Gain;
 };
 
 } // namespace veltrano::platform

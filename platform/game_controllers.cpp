@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "platform/sdl_init.h"
 
@@ -56,6 +57,11 @@ RawControls ReadControls(SDL_GameController* controller) {
     c.RightShoulder = pressed(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     c.Menu = pressed(SDL_CONTROLLER_BUTTON_START);
     c.Options = pressed(SDL_CONTROLLER_BUTTON_BACK);
+    c.Guide = pressed(SDL_CONTROLLER_BUTTON_GUIDE);
+    c.LeftStickButton = pressed(SDL_CONTROLLER_BUTTON_LEFTSTICK);
+    c.RightStickButton = pressed(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+    c.LeftTrigger = Axis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    c.RightTrigger = Axis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
     return c;
 }
 
@@ -74,22 +80,67 @@ struct GameControllers::Device {
     }
 };
 
-uint32_t ButtonsOf(const RawControls& c) {
+bool IsPressed(const RawControls& c, Control control) {
+    switch (control) {
+    case Control::A: return c.A;
+    case Control::B: return c.B;
+    case Control::X: return c.X;
+    case Control::Y: return c.Y;
+    case Control::LeftShoulder: return c.LeftShoulder;
+    case Control::RightShoulder: return c.RightShoulder;
+    case Control::LeftTrigger: return c.LeftTrigger > DirectionThreshold;
+    case Control::Menu: return c.Menu;
+    case Control::LeftStickButton: return c.LeftStickButton;
+    case Control::RightStickButton: return c.RightStickButton;
+    case Control::DpadUp: return c.DpadUp;
+    case Control::DpadDown: return c.DpadDown;
+    case Control::DpadLeft: return c.DpadLeft;
+    case Control::DpadRight: return c.DpadRight;
+    case Control::None:
+    case Control::Count: return false;
+    }
+    return false;
+}
+
+std::optional<Control> FirstPressed(const RawControls& controls) {
+    for (int k = 0; k < int(Control::Count); ++k)
+        if (IsPressed(controls, Control(k))) return Control(k);
+    return std::nullopt;
+}
+
+const char* ControlName(Control control) {
+    static constexpr std::array<const char*, size_t(Control::Count)> Names{
+        "A",     "B",  "X",  "Y",        "LB",         "RB",         "LT",
+        "Start", "L3", "R3", "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
+    return control == Control::None || control == Control::Count ? "—" : Names[size_t(control)];
+}
+
+ControllerMap DefaultControllerMap() {
+    ControllerMap map;
+    map.fill(Control::None);
+    const auto give = [&map](uint32_t bit, Control control) { map[size_t(std::countr_zero(bit))] = control; };
+    give(B, Control::B);
+    give(Y, Control::Y);
+    give(Start, Control::Menu);
+    give(Up, Control::DpadUp);
+    give(Down, Control::DpadDown);
+    give(Left, Control::DpadLeft);
+    give(Right, Control::DpadRight);
+    give(A, Control::A);
+    give(X, Control::X);
+    give(L, Control::LeftShoulder);
+    give(R, Control::RightShoulder);
+    return map;
+}
+
+uint32_t ButtonsOf(const RawControls& c, const ControllerMap& map) {
     uint32_t buttons = 0;
-    const auto set = [&buttons](bool on, uint32_t bit) {
-        if (on) buttons |= bit;
-    };
-    set(c.DpadUp || c.StickY > DirectionThreshold, Up);
-    set(c.DpadDown || c.StickY < -DirectionThreshold, Down);
-    set(c.DpadLeft || c.StickX < -DirectionThreshold, Left);
-    set(c.DpadRight || c.StickX > DirectionThreshold, Right);
-    set(c.A, A);
-    set(c.B, B);
-    set(c.X, X);
-    set(c.Y, Y);
-    set(c.LeftShoulder, L);
-    set(c.RightShoulder, R);
-    set(c.Menu, Start);
+    for (size_t bit = 0; bit < map.size(); ++bit)
+        if (IsPressed(c, map[bit])) buttons |= 1u << bit;
+    if (c.StickY > DirectionThreshold) buttons |= Up;
+    if (c.StickY < -DirectionThreshold) buttons |= Down;
+    if (c.StickX < -DirectionThreshold) buttons |= Left;
+    if (c.StickX > DirectionThreshold) buttons |= Right;
     return buttons;
 }
 
@@ -168,11 +219,18 @@ std::vector<ControllerState> GameControllers::Controllers() const {
         const char* name = device.Controller != nullptr ? SDL_GameControllerName(device.Controller)
                                                         : SDL_JoystickName(device.Joystick);
         state.Name = name != nullptr ? name : "";
+        std::array<char, 33> guid{};
+        SDL_Joystick* joystick =
+            device.Controller != nullptr ? SDL_GameControllerGetJoystick(device.Controller) : device.Joystick;
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid.data(), int(guid.size()));
+        state.Guid = guid.data();
         state.FullProfile = device.Controller != nullptr;
         if (state.FullProfile) {
-            const RawControls controls = ReadControls(device.Controller);
-            state.Buttons = ButtonsOf(controls);
-            state.Leave = controls.Options;
+            state.Raw = ReadControls(device.Controller);
+            state.Buttons = ButtonsOf(state.Raw, MapOf(state.Guid));
+            state.Leave = state.Raw.Options;
+            state.Pause = state.Raw.Guide;
+            state.FastForward = state.Raw.RightTrigger > DirectionThreshold;
         }
         list.push_back(std::move(state));
     }
@@ -181,6 +239,19 @@ std::vector<ControllerState> GameControllers::Controllers() const {
 
 void GameControllers::SetListChanged(std::function<void()> listener) {
     ListChanged = std::move(listener);
+}
+
+void GameControllers::SetMap(const std::string& guid, const ControllerMap& map) {
+    Maps[guid] = map;
+}
+
+void GameControllers::ClearMap(const std::string& guid) {
+    Maps.erase(guid);
+}
+
+ControllerMap GameControllers::MapOf(const std::string& guid) const {
+    const auto found = Maps.find(guid);
+    return found != Maps.end() ? found->second : DefaultControllerMap();
 }
 
 } // namespace veltrano::platform

@@ -3,13 +3,18 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "config/configuration.h"
+#include "libretro/memory_card_path.h"
 #include "phonepad/phone_pad.h"
 #include "platform/audio_output.h"
 #include "platform/display_link.h"
@@ -24,9 +29,11 @@ using namespace veltrano;
 using host::Host;
 
 namespace {
-constexpr uint32_t ConsoleButtons = 0xFFF;
-constexpr uint32_t LeaveButton = 0x8000;
 constexpr std::pair<int, int> RequiredOpenGL{3, 2};
+// Fast-forward runs up to this many console frames per display refresh.
+constexpr int FastForwardFactor = 4;
+// The pointer hides over a game after this long without moving.
+constexpr int PointerIdleMs = 2000;
 
 // Written by a label over the view: Qt's own OpenGL painting needs the context that is missing.
 void ShowProblem(QWidget& view, const QString& problem) {
@@ -45,6 +52,12 @@ void PullFromRing(int16_t* interleaved, size_t frames) {
     Host().Ring.Pull(reinterpret_cast<host::StereoFrame*>(interleaved), frames);
 }
 
+std::optional<std::string> ReadCard(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 void ClearPorts() {
     Host().Latch.Clear();
     Host().PortConnected.fill(false);
@@ -52,8 +65,8 @@ void ClearPorts() {
 } // namespace
 
 VLTEmulatorView::VLTEmulatorView(const Paths& paths, platform::GameControllers& controllers,
-                                 std::function<void()> gameEnded, QWidget* parent)
-    : QOpenGLWidget(parent), controllers(controllers), gameEnded(std::move(gameEnded)) {
+                                 std::function<void(Request)> request, QWidget* parent)
+    : QOpenGLWidget(parent), controllers(controllers), request(std::move(request)), input(controllers) {
     QSurfaceFormat format;
     format.setVersion(RequiredOpenGL.first, RequiredOpenGL.second);
     format.setProfile(QSurfaceFormat::CoreProfile);
@@ -61,6 +74,14 @@ VLTEmulatorView::VLTEmulatorView(const Paths& paths, platform::GameControllers& 
     format.setAlphaBufferSize(8);
     setFormat(format);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    pointerTimer = new QTimer(this);
+    pointerTimer->setSingleShot(true);
+    pointerTimer->setInterval(PointerIdleMs);
+    connect(pointerTimer, &QTimer::timeout, this, [this] {
+        if (!held) setCursor(Qt::BlankCursor);
+    });
+    pointerTimer->start();
 
     Host().RomPath = paths.Rom;
     Host().SystemDirectory = paths.SystemDirectory;
@@ -114,11 +135,15 @@ void VLTEmulatorView::initializeGL() {
     Host().CoreFramebuffer = presenter.Framebuffer();
     if (Host().HardwareRender.context_reset) Host().HardwareRender.context_reset();
     running = true;
+    // The core has loaded (or made) the card by now.
+    cardPath = core::GetMemoryCardPath(Host().SaveDirectory, Host().RomPath);
+    cardAtStart = ReadCard(cardPath);
     Host().Latch.Clear();
     Host().Ring.Clear();
     pacer.Restart(platform::MonotonicSeconds());
 
     audio = std::make_unique<platform::AudioOutput>();
+    applyGain();
     audio->Start(PullFromRing);
     Host().DisplayHz = platform::DisplayLink::NominalRate(screen());
     pacer.SetDisplayRate(Host().DisplayHz);
@@ -127,53 +152,48 @@ void VLTEmulatorView::initializeGL() {
 }
 
 void VLTEmulatorView::renderFrame() {
-    if (!running || (paused && !script)) return;
-    bool leave = false;
-    const host::PortMasks masks = gatherMasks(leave);
-    if (leave) {
-        gameEnded();
+    if (!running || held || (paused && !script)) return;
+    const host::GatheredInput gathered = input.Gather(keyboard.Buttons());
+    if (gathered.Leave) {
+        request(Request::Leave);
         return;
     }
+    if (padWatch.Update(gathered.Ports)) {
+        request(Request::PadLost);
+        return;
+    }
+    if (gathered.Menu) {
+        request(Request::Menu);
+        return;
+    }
+    const bool fast = fastKey || gathered.FastForward;
+    if (fast != fastForward) {
+        fastForward = fast;
+        applyGain();
+    }
     makeCurrent();
-    const int frames = pacer.FramesToRun(platform::MonotonicSeconds());
+    const int paced = pacer.FramesToRun(platform::MonotonicSeconds());
+    // Whole frames only: a card the game writes is saved at the end of its frame, so running
+    // more frames per refresh never cuts into a card write.
+    const int frames = fastForward ? std::min(FastForwardFactor, paced * FastForwardFactor) : paced;
     connectPorts();
-    const host::ConsoleFrameSteps steps{[this] { return running; },
-                                        [this](const host::TestScript::Actions& actions) {
-                                            // The view's framebuffer holds the picture presented last.
-                                            for (const std::string& shot : actions.Shots)
-                                                presenter.SaveScreenshot(defaultFramebufferObject(),
-                                                                         backingWidth(), backingHeight(),
-                                                                         QString::fromStdString(shot));
-                                            if (actions.Quit)
-                                                QTimer::singleShot(0, this, [this] { gameEnded(); });
-                                            if (actions.Exit)
-                                                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                                        },
-                                        [](const host::PortMasks& masks) {
-                                            Host().Latch.HandOver(masks);
-                                            retro_run();
-                                        }};
-    host::RunConsoleFrames(frames, masks, script ? &*script : nullptr, frame, steps);
+    const host::ConsoleFrameSteps steps{
+        [this] { return running && !held; },
+        [this](const host::TestScript::Actions& actions) {
+            // The view's framebuffer holds the picture presented last.
+            for (const std::string& shot : actions.Shots)
+                presenter.SaveScreenshot(defaultFramebufferObject(), backingWidth(), backingHeight(),
+                                         QString::fromStdString(shot));
+            if (actions.Quit) QTimer::singleShot(0, this, [this] { request(Request::Leave); });
+            if (actions.Exit) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        },
+        [](const host::PortMasks& masks) {
+            Host().Latch.HandOver(masks);
+            retro_run();
+        }};
+    host::RunConsoleFrames(frames, gathered.Masks, script ? &*script : nullptr, frame, steps);
     doneCurrent();
     update();
-}
-
-std::array<uint32_t, 4> VLTEmulatorView::gatherMasks(bool& leave) {
-    std::array<uint32_t, 4> masks{};
-    leave = false;
-    for (int port = 0; port < 4; ++port) {
-        const uint32_t word = VLTPhonePad::buttonsForGamepad(port);
-        leave = leave || (word & LeaveButton) != 0;
-        masks[size_t(port)] = word & ConsoleButtons;
-    }
-    masks[0] |= keyboard.Buttons();
-    controllers.Update();
-    for (const platform::ControllerState& controller : controllers.Controllers()) {
-        if (!controller.FullProfile) continue;
-        masks[size_t(VLTPhonePad::gamepadOfController(controller.Id))] |= controller.Buttons;
-        leave = leave || controller.Leave;
-    }
-    return masks;
 }
 
 void VLTEmulatorView::connectPorts() {
@@ -207,15 +227,121 @@ int VLTEmulatorView::backingHeight() const {
 void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
     using Result = host::KeyboardButtons::KeyResult;
     const int key = host::UsPositionKey(*event, QGuiApplication::platformName());
-    switch (keyboard.Press(key, event->modifiers() & Qt::ControlModifier)) {
-    case Result::LeaveGame: gameEnded(); break;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (!control) {
+        switch (key) {
+        case Qt::Key_P:
+        case Qt::Key_Pause:
+            if (!event->isAutoRepeat()) request(Request::Menu);
+            return;
+        case Qt::Key_F5:
+            if (!event->isAutoRepeat()) request(Request::QuickSave);
+            return;
+        case Qt::Key_F8:
+            if (!event->isAutoRepeat()) request(Request::QuickLoad);
+            return;
+        case Qt::Key_F12:
+            if (!event->isAutoRepeat()) request(Request::Screenshot);
+            return;
+        case Qt::Key_Tab: fastKey = true; return;
+        default: break;
+        }
+    }
+    // A key held from the pause menu (the one that closed it) repeats into the game only once it
+    // was let go and pressed again.
+    if (event->isAutoRepeat() && (keyboard.Buttons() & host::ButtonForKey(key, keyboard.CurrentMap())) == 0)
+        return;
+    switch (keyboard.Press(key, control)) {
+    case Result::LeaveGame: request(Request::Leave); break;
     case Result::NotOurs: QOpenGLWidget::keyPressEvent(event); break;
     case Result::Handled: break;
     }
 }
 
 void VLTEmulatorView::keyReleaseEvent(QKeyEvent* event) {
-    keyboard.Release(host::UsPositionKey(*event, QGuiApplication::platformName()));
+    if (event->isAutoRepeat()) return;
+    const int key = host::UsPositionKey(*event, QGuiApplication::platformName());
+    if (key == Qt::Key_Tab) fastKey = false;
+    keyboard.Release(key);
+}
+
+void VLTEmulatorView::mouseMoveEvent(QMouseEvent* event) {
+    wakePointer();
+    QOpenGLWidget::mouseMoveEvent(event);
+}
+
+void VLTEmulatorView::wakePointer() {
+    unsetCursor();
+    pointerTimer->start();
+}
+
+void VLTEmulatorView::setHeld(bool hold) {
+    if (hold == held) return;
+    held = hold;
+    keyboard.ReleaseAll();
+    fastKey = false;
+    if (held) {
+        // The pointer is needed over a menu.
+        pointerTimer->stop();
+        unsetCursor();
+    } else {
+        pacer.Restart(platform::MonotonicSeconds());
+        input.HoldBackHeldButtons();
+        pointerTimer->start();
+    }
+    applyGain();
+}
+
+void VLTEmulatorView::setVolume(float level) {
+    volume = level;
+    applyGain();
+}
+
+void VLTEmulatorView::applyGain() {
+    if (audio) audio->SetGain(held || fastForward ? 0.0f : volume);
+}
+
+std::optional<std::vector<uint8_t>> VLTEmulatorView::saveState() {
+    if (!running) return std::nullopt;
+    std::vector<uint8_t> state(retro_serialize_size());
+    makeCurrent();
+    const bool saved = retro_serialize(state.data(), state.size());
+    doneCurrent();
+    if (!saved) return std::nullopt;
+    return state;
+}
+
+bool VLTEmulatorView::loadState(const std::vector<uint8_t>& state) {
+    // A state of another cartridge (another size) is refused before the core sees it.
+    if (!running || state.size() != retro_serialize_size()) return false;
+    // The core checks the cartridge and BIOS before changing anything, but a renderer error
+    // found after restoring also fails: the state of a moment ago puts everything back then.
+    const std::optional<std::vector<uint8_t>> before = saveState();
+    if (!before) return false;
+    makeCurrent();
+    const bool loaded = retro_unserialize(state.data(), state.size());
+    if (!loaded) retro_unserialize(before->data(), before->size());
+    doneCurrent();
+    return loaded;
+}
+
+bool VLTEmulatorView::cardChangedSinceStart() const {
+    return running && ReadCard(cardPath) != cardAtStart;
+}
+
+void VLTEmulatorView::reset() {
+    if (!running) return;
+    makeCurrent();
+    retro_reset();
+    doneCurrent();
+}
+
+QImage VLTEmulatorView::picture() {
+    if (!running) return {};
+    makeCurrent();
+    QImage image = presenter.Picture();
+    doneCurrent();
+    return image;
 }
 
 void VLTEmulatorView::appInactive() {

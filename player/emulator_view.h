@@ -4,14 +4,17 @@
 // every game.
 #pragma once
 
+#include <QImage>
 #include <QOpenGLWidget>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player/frame_pacing.h"
+#include "player/game_input.h"
 #include "player/keyboard_map.h"
 #include "player/presenter.h"
 #include "player/test_script.h"
@@ -22,6 +25,8 @@ class DisplayLink;
 class GameControllers;
 } // namespace veltrano::platform
 
+class QTimer;
+
 class VLTEmulatorView : public QOpenGLWidget {
   public:
     struct Paths {
@@ -30,10 +35,18 @@ class VLTEmulatorView : public QOpenGLWidget {
         std::string SaveDirectory;   // where memory cards live
     };
 
-    // gameEnded runs when the player leaves (Escape, the options button, a phone) or the test
-    // script quits.
+    // What the player asks of the shell from inside the game.
+    enum class Request {
+        Leave,      // Escape, a controller's options button, a phone's exit, the script's quit
+        Menu,       // P, Pause, a controller's guide button, a phone's menu control
+        QuickSave,  // F5
+        QuickLoad,  // F8
+        Screenshot, // F12
+        PadLost,    // a pad the game was played with dropped (lostPads() says which)
+    };
+
     VLTEmulatorView(const Paths& paths, veltrano::platform::GameControllers& controllers,
-                    std::function<void()> gameEnded, QWidget* parent = nullptr);
+                    std::function<void(Request)> request, QWidget* parent = nullptr);
     ~VLTEmulatorView() override;
 
     // Tears the game down: the core unloads, which writes the memory card.
@@ -43,24 +56,57 @@ class VLTEmulatorView : public QOpenGLWidget {
     // The view stays black (with the reason, for OpenGL) until the player leaves with Escape.
     bool startFailed() const { return failed; }
 
+    // Holds the game still (the pause menu, a lost pad): no frames run, the sound fades out; on
+    // release it fades back in and the game goes on from the very frame it stopped at. Buttons
+    // still held at the release stay away from the game until let go.
+    void setHeld(bool held);
+    bool isHeld() const { return held; }
+    // The console's state as the core serializes it; nothing when the core cannot.
+    std::optional<std::vector<uint8_t>> saveState();
+    // Restores a state; false, with the game as it was, when the core refuses it (another
+    // cartridge, BIOS or core version, or a size that does not fit).
+    bool loadState(const std::vector<uint8_t>& state);
+    // Restarts the game as the console's reset button would.
+    void reset();
+    // The console's last picture at its native 640 x 360.
+    QImage picture();
+    // The output's volume, 0 to 1 (0 when muted); fast-forward and holds fade it out for a while.
+    void setVolume(float volume);
+    // The keyboard's buttons from now on.
+    void setKeyboardMap(veltrano::host::KeyboardMap map) { keyboard.SetMap(std::move(map)); }
+    // Pads lost during this game and not back yet (after a PadLost request).
+    const std::vector<veltrano::host::LostPad>& lostPads() const { return padWatch.Lost(); }
+    void forgetLostPads() { padWatch.Forget(); }
+    // Looks at the ports again while held: a lost pad's countdown, or its return.
+    void refreshLostPads() { padWatch.Update(input.Gather(0).Ports); }
+    // Whether the game's memory card differs from the card it started with (the core writes the
+    // card file at the end of every frame that changed it).
+    bool cardChangedSinceStart() const;
+    // Console frames run so far.
+    int64_t frames() const { return frame; }
+
   protected:
     void initializeGL() override;
     void paintGL() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     void renderFrame();
     void appActive();
     void appInactive();
-    // The four ports' masks and whether anyone asked to leave.
-    std::array<uint32_t, 4> gatherMasks(bool& leave);
     void connectPorts();
+    void applyGain();
+    // Shows the pointer, and hides it again after a moment without movement while playing.
+    void wakePointer();
     int backingWidth() const;
     int backingHeight() const;
 
     veltrano::platform::GameControllers& controllers;
-    std::function<void()> gameEnded;
+    std::function<void(Request)> request;
+    veltrano::host::GameInput input;
+    veltrano::host::PadWatch padWatch;
     std::unique_ptr<veltrano::platform::DisplayLink> link;
     std::unique_ptr<veltrano::platform::AudioOutput> audio;
     veltrano::host::Presenter presenter;
@@ -69,6 +115,13 @@ class VLTEmulatorView : public QOpenGLWidget {
     bool running = false;
     bool paused = false;
     bool failed = false;
+    bool held = false;
+    bool fastKey = false;     // Tab is down
+    bool fastForward = false; // frames run unpaced, sound muted
+    float volume = 1.0f;
+    QTimer* pointerTimer = nullptr;
+    std::string cardPath;
+    std::optional<std::string> cardAtStart; // nothing: there was no card file
     veltrano::host::KeyboardButtons keyboard;
     int64_t frame = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <QStringView>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class QKeyEvent;
 
@@ -17,8 +19,18 @@ namespace veltrano::host {
 // always go by key(); a letter at any other position presses nothing.
 int UsPositionKey(const QKeyEvent& event, QStringView platformName);
 
+// Which keys press which console button: (Qt key at its US position, button bit) pairs. A key
+// presses one button; a button may have several keys.
+using KeyboardMap = std::vector<std::pair<int, uint32_t>>;
+// The standard layout: WASD and the arrows, Z/X/Space, C/V, Q/E, Return and Enter.
+const KeyboardMap& DefaultKeyboardMap();
 // The button bit (bit n = libretro joypad id n) of a Qt key, 0 for keys that press none.
-uint32_t ButtonForKey(int qtKey);
+uint32_t ButtonForKey(int qtKey, const KeyboardMap& map = DefaultKeyboardMap());
+// The map with `button` on `key` alone: the button's other keys and the key's other button go.
+KeyboardMap AssignKey(KeyboardMap map, uint32_t button, int qtKey);
+// Keys the player keeps for the player itself, never given to a console button: Escape, the
+// pause menu (P, Pause), states (F5, F8), screenshots (F12), full screen (F11), fast-forward (Tab).
+bool IsReservedKey(int qtKey);
 
 // The keyboard's buttons for console port 1. Ctrl does what Command does on other desktops:
 // while it is held, keys are shortcuts and press nothing, and pressing it releases every key.
@@ -27,12 +39,16 @@ class KeyboardButtons {
     enum class KeyResult { Handled, LeaveGame, NotOurs };
 
     KeyResult Press(int qtKey, bool controlHeld);
-    void Release(int qtKey) { Mask &= ~ButtonForKey(qtKey); }
+    void Release(int qtKey) { Mask &= ~ButtonForKey(qtKey, Map); }
     void ReleaseAll() { Mask = 0; }
     uint32_t Buttons() const { return Mask; }
+    // Keys already down keep their buttons until released.
+    void SetMap(KeyboardMap map) { Map = std::move(map); }
+    const KeyboardMap& CurrentMap() const { return Map; }
 
   private:
     uint32_t Mask = 0;
+    KeyboardMap Map = DefaultKeyboardMap();
 };
 
 } // namespace veltrano::host

@@ -35,7 +35,8 @@ void Presenter::Create() {
     initializeOpenGLFunctions();
     glGenTextures(1, &TargetTexture);
     glBindTexture(GL_TEXTURE_2D, TargetTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 360, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PictureWidth, PictureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -130,18 +131,29 @@ void Presenter::Present(GLuint viewFramebuffer, int width, int height) {
     if (blending) glEnable(GL_BLEND);
 }
 
-void Presenter::SaveScreenshot(GLuint viewFramebuffer, int width, int height, const QString& path) {
+QImage Presenter::ReadImage(GLuint framebuffer, int width, int height) {
     QImage image(width, height, QImage::Format_RGBA8888);
-    glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     std::vector<uchar> pixels(size_t(width) * size_t(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // OpenGL reads bottom row first; the file is top-down.
+    // OpenGL reads bottom row first; images are top-down.
     for (int row = 0; row < height; ++row)
         std::memcpy(image.scanLine(height - 1 - row), pixels.data() + size_t(row) * size_t(width) * 4,
                     size_t(width) * 4);
+    return image;
+}
+
+void Presenter::SaveScreenshot(GLuint viewFramebuffer, int width, int height, const QString& path) {
+    const QImage image = ReadImage(viewFramebuffer, width, height);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG")) file.commit();
+}
+
+QImage Presenter::Picture() {
+    QImage image = ReadImage(TargetFramebuffer, PictureWidth, PictureHeight);
+    // The core leaves arbitrary alpha in its picture; what the player sees is opaque.
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace veltrano::host

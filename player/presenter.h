@@ -4,6 +4,7 @@
 // restored around the drawing.
 #pragma once
 
+#include <QImage>
 #include <QOpenGLFunctions_3_2_Core>
 
 namespace veltrano::host {
@@ -25,8 +26,14 @@ class Presenter : protected QOpenGLFunctions_3_2_Core {
     void Present(GLuint viewFramebuffer, int width, int height);
     // Reads the view's framebuffer back as a top-down image and writes it as a PNG, atomically.
     void SaveScreenshot(GLuint viewFramebuffer, int width, int height, const QString& path);
+    // The console's last picture at its own 640 x 360 (the view's framebuffer stays unbound).
+    QImage Picture();
+
+    static constexpr int PictureWidth = 640, PictureHeight = 360;
 
   private:
+    QImage ReadImage(GLuint framebuffer, int width, int height);
+
     GLuint TargetTexture = 0, TargetFramebuffer = 0;
     GLuint Program = 0, VertexArray = 0, VertexBuffer = 0;
 };

@@ -13,6 +13,7 @@
 #include "player/emulator_view.h"
 #include "screens/account_view.h"
 #include "screens/credits_view.h"
+#include "shell/play_session.h"
 
 namespace {
 constexpr const char* TitleSeparator = "  ·  ";
@@ -104,20 +105,27 @@ void VLTAppDelegate::playGame(const VLTGame& game) {
 void VLTAppDelegate::startGame(const VLTGame& game) {
     if (playing()) return;
     played = game;
-    openGame(game.title, VLTLibrary::romPath(game), VLTLibrary::savesDir());
+    const QString rom = VLTLibrary::romPath(game);
+    openGame(game.title, rom, VLTLibrary::savesDir(),
+             VLTLibrary::subdir("states/" + QFileInfo(rom).completeBaseName()));
 }
 
 void VLTAppDelegate::playFile(const QString& path) {
-    openGame(QFileInfo(path).completeBaseName(), QFileInfo(path).absoluteFilePath(),
-             VLTLibrary::subdir("saves/local"));
+    const QString name = QFileInfo(path).completeBaseName();
+    openGame(name, QFileInfo(path).absoluteFilePath(), VLTLibrary::subdir("saves/local"),
+             VLTLibrary::subdir("states/local/" + name));
 }
 
-void VLTAppDelegate::openGame(const QString& title, const QString& rom, const QString& saves) {
+void VLTAppDelegate::openGame(const QString& title, const QString& rom, const QString& saves,
+                              const QString& states) {
     const VLTEmulatorView::Paths paths{rom.toStdString(), setup.resourceFolder.toStdString(),
                                        saves.toStdString()};
     // The view may end its game from inside its own frame task: the shell only stops it there and
     // lets Qt delete it once that task has returned.
-    game = new VLTEmulatorView(paths, controllers, [this] { gameEnded(); });
+    play = std::make_unique<VLTPlaySession>(
+        *mainWindow, controllers, VLTPlaySession::Game{title, paths, states}, [this] { gameEnded(); },
+        [this] { return padNavBits(); });
+    game = play->view();
     setScreen(game);
     mainWindow->setWindowTitle(QString("Veltrano") + TitleSeparator + title);
 }
@@ -126,6 +134,8 @@ void VLTAppDelegate::gameEnded() {
     if (!playing()) return;
     stopGame();
     game = nullptr;
+    // Deleted once the event that ended the game has been handled: it may come from inside it.
+    play.release()->deleteLater();
     mainWindow->setWindowTitle("Veltrano");
     showCatalog();
     if (played) {
@@ -139,7 +149,7 @@ void VLTAppDelegate::gameEnded() {
 
 void VLTAppDelegate::stopGame() {
     failed = failed || game->startFailed();
-    game->stop();
+    play->stop();
 }
 
 uint32_t VLTAppDelegate::padNavBits() {

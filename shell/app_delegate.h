@@ -17,6 +17,7 @@
 #include "shell/pad_navigation.h"
 
 class VLTEmulatorView;
+class VLTPlaySession;
 
 namespace veltrano::platform {
 class GameControllers;
@@ -49,6 +50,8 @@ class VLTAppDelegate : public QObject, public VLTShell {
     void gameEnded();
 
     bool playing() const;
+    // The game being played, if any (its pause menu, slots and view).
+    VLTPlaySession* session() const { return play.get(); }
     // A game of this run could not start (its OpenGL or its cartridge): the program ends with status 1.
     bool gameFailed() const { return failed; }
 
@@ -57,7 +60,7 @@ class VLTAppDelegate : public QObject, public VLTShell {
     void startGame(const VLTGame& game);
     // Stops the running game, noting whether it had failed to start.
     void stopGame();
-    void openGame(const QString& title, const QString& rom, const QString& saves);
+    void openGame(const QString& title, const QString& rom, const QString& saves, const QString& states);
     void pollPad();
     uint32_t padNavBits();
     void runTestHooks();
@@ -70,6 +73,7 @@ class VLTAppDelegate : public QObject, public VLTShell {
     std::unique_ptr<VLTMainWindow> mainWindow;
     QWidget* catalog = nullptr;
     QPointer<VLTEmulatorView> game;
+    std::unique_ptr<VLTPlaySession> play;
     std::optional<VLTGame> played;
     bool starting = false;
     bool failed = false;

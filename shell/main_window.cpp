@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 #include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
@@ -33,6 +34,12 @@ VLTMainWindow::VLTMainWindow(VLTShell& shell) {
     buildMenu(shell);
     setMinimumSize(MinimumContent + QSize(0, menuBar()->sizeHint().height()));
     placeWindow();
+    // A window whose native surface is not made for OpenGL is thrown away and made again the
+    // first time an OpenGL view (a game) goes into it: black for a moment, out of full screen,
+    // and with a wrong size remembered. An OpenGL child from the start, never shown, makes Qt
+    // create the window with an OpenGL surface once and for all.
+    auto* surfaceHint = new QOpenGLWidget(this);
+    surfaceHint->hide();
 }
 
 void VLTMainWindow::buildMenu(VLTShell& shell) {
@@ -62,6 +69,9 @@ void VLTMainWindow::buildMenu(VLTShell& shell) {
         else
             showMaximized();
     });
+    // The shortcuts keep working while full-screen play hides the menu bar.
+    for (QMenu* menu : {app, view, windows})
+        addActions(menu->actions());
 }
 
 void VLTMainWindow::placeWindow() {

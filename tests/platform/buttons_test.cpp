@@ -54,9 +54,29 @@ TEST(ButtonsOf, MapsEveryControl) {
         {"shoulders", With([](RawControls& c) { c.LeftShoulder = c.RightShoulder = true; }), L | R},
         {"menu is Start", With([](RawControls& c) { c.Menu = true; }), Start},
         {"options is no button", With([](RawControls& c) { c.Options = true; }), 0},
+        {"guide and triggers are no buttons", With([](RawControls& c) {
+             c.Guide = true;
+             c.LeftTrigger = c.RightTrigger = 1;
+         }),
+         0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ButtonsOf(c.controls), c.buttons) << c.what;
+}
+
+TEST(ButtonsOf, ARemappedControlGivesItsNewButtonOnly) {
+    using veltrano::platform::Control;
+    veltrano::platform::ControllerMap map = veltrano::platform::DefaultControllerMap();
+    map[8] = Control::LeftTrigger; // A on the left trigger
+    map[0] = Control::A;           // B on the A button
+    EXPECT_EQ(ButtonsOf(With([](RawControls& c) { c.A = true; }), map), B);
+    EXPECT_EQ(ButtonsOf(With([](RawControls& c) { c.LeftTrigger = 0.9f; }), map), A);
+    EXPECT_EQ(ButtonsOf(With([](RawControls& c) { c.B = true; }), map), 0u);
+    // The stick gives directions whatever the map says.
+    map[4] = Control::None;
+    EXPECT_EQ(ButtonsOf(Stick(0, 1), map), Up);
+    EXPECT_EQ(veltrano::platform::FirstPressed(With([](RawControls& c) { c.DpadDown = c.X = true; })),
+              Control::X);
 }
 
 } // namespace

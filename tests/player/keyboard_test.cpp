@@ -99,3 +99,30 @@ TEST(Keyboard, LettersGoByPositionWhereThePlatformGivesIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Keyboard, AssigningAKeyMovesTheButtonToItAlone) {
+    using veltrano::host::AssignKey;
+    using veltrano::host::DefaultKeyboardMap;
+    // A from X and Space to J; J had nothing, X and Space now press nothing.
+    const auto map = AssignKey(DefaultKeyboardMap(), A, Qt::Key_J);
+    EXPECT_EQ(ButtonForKey(Qt::Key_J, map), A);
+    EXPECT_EQ(ButtonForKey(Qt::Key_X, map), 0u);
+    EXPECT_EQ(ButtonForKey(Qt::Key_Space, map), 0u);
+    EXPECT_EQ(ButtonForKey(Qt::Key_Z, map), B); // others stay
+    // A key that had a button gives it up.
+    const auto moved = AssignKey(map, Start, Qt::Key_Z);
+    EXPECT_EQ(ButtonForKey(Qt::Key_Z, moved), Start);
+    EXPECT_EQ(ButtonForKey(Qt::Key_Return, moved), 0u);
+
+    KeyboardButtons keyboard;
+    keyboard.SetMap(moved);
+    keyboard.Press(Qt::Key_J, false);
+    keyboard.Press(Qt::Key_Z, false);
+    EXPECT_EQ(keyboard.Buttons(), A | Start);
+    EXPECT_TRUE(veltrano::host::IsReservedKey(Qt::Key_F5));
+    EXPECT_FALSE(veltrano::host::IsReservedKey(Qt::Key_J));
+}
+
+} // namespace

@@ -33,7 +33,9 @@ TEST(OldOpenGL, TheGameDoesNotStartAndSaysWhy) {
 
     testing::internal::CaptureStderr();
     VLTEmulatorView view({"", folder.Path().string(), folder.Path().string()}, controllers,
-                         [&ended] { ended = true; });
+                         [&ended](VLTEmulatorView::Request request) {
+                             ended = ended || request == VLTEmulatorView::Request::Leave;
+                         });
     view.resize(640, 360);
     view.show();
     QElapsedTimer clock;

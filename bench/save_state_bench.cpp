@@ -1,0 +1,87 @@
+// Saving and loading a state from the pause menu, as the player does it: the core's state
+// serialized, the picture read back and shrunk to a thumbnail, both written to their slot files
+// (temporary file and rename); and loading it back (read, checked, restored). In the real shell
+// and window, playing Star Catcher. Needs an X display (run under xvfb-run).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <memory>
+
+#include "phonepad/phone_pad.h"
+#include "platform/game_controllers.h"
+#include "player/emulator_view.h"
+#include "screens/credits_view.h"
+#include "shell/app_delegate.h"
+#include "shell/play_session.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+struct PlayingShell {
+    testing_support::TemporaryFolder folder;
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<veltrano::platform::GameControllers> controllers;
+    std::unique_ptr<VLTAppDelegate> shell;
+    int argc = 1;
+    char name[6] = "bench";
+    char* argv[2] = {name, nullptr};
+
+    bool Start() {
+        qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(folder.File("support")));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        qputenv("VELTRANO_NO_RELAY", "1");
+        application = std::make_unique<QApplication>(argc, argv);
+        controllers = std::make_unique<veltrano::platform::GameControllers>();
+        VLTPhonePad::UseControllers(controllers.get());
+        shell = std::make_unique<VLTAppDelegate>(
+            *controllers,
+            VLTAppDelegate::Setup{.makeCatalog = [] { return new VLTCreditsView(); }, .resourceFolder = {}});
+        shell->launch();
+        shell->playFile(VELTRANO_GAMES_FOLDER "/star-catcher.v32");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60'000 && !(shell->session() && shell->session()->view()->isRunning() &&
+                                             shell->session()->view()->frames() > 120))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!shell->session() || !shell->session()->view()->isRunning()) return false;
+        shell->session()->openMenu();
+        return true;
+    }
+    ~PlayingShell() {
+        if (shell && shell->playing()) shell->gameEnded();
+    }
+};
+
+void BM_SaveAndLoadStateFromTheMenu(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display: run under xvfb-run");
+        return;
+    }
+    PlayingShell playing;
+    if (!playing.Start()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    VLTPlaySession& session = *playing.shell->session();
+    const bool load = state.range(0) == 1;
+    session.saveSlot(0);
+    for (auto _ : state) {
+        if (load)
+            session.loadSlot(0);
+        else
+            session.saveSlot(0);
+    }
+    if (!session.notice().startsWith(load ? "Loaded" : "Saved")) state.SkipWithError("the slot failed");
+    state.SetLabel(load ? "load" : "save");
+}
+BENCHMARK(BM_SaveAndLoadStateFromTheMenu)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+} // namespace

@@ -1,0 +1,55 @@
+// The pause menu drawn over the frozen game in the screens' style: the picture dimmed, a panel
+// with the game's title and the page of the menu (the main items, the four slots with their
+// thumbnails, the buttons of a keyboard or controller, the question before quitting), the pads
+// the game lost, and a short notice line. Outside the menu it shows only the notice ("Loaded
+// slot 2"), over the running game, for a couple of seconds.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+#include "shell/pause_menu.h"
+#include "shell/save_slots.h"
+
+class VLTPauseOverlay : public QWidget {
+  public:
+    // What the overlay shows besides the menu's own state.
+    struct Content {
+        QString title; // the game's
+        std::array<veltrano::host::SaveSlots::Slot, veltrano::host::SaveSlots::Count> slotList;
+        QStringList controlLabels; // per listed button: the key or control that gives it
+        QStringList lostPads;      // "P2 (Anna) lost the connection — waiting 7 s"
+    };
+
+    // Covers `game` (its child) and follows its size.
+    VLTPauseOverlay(QWidget* game, const veltrano::host::PauseMenu& menu);
+
+    void showMenu(const Content& content);
+    void hideMenu();
+    bool menuShown() const { return menuUp; }
+    // A short line at the bottom, for a few seconds, with or without the menu.
+    void notify(const QString& text);
+    const QString& notice() const { return noticeText; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void paintMain(QPainter& painter);
+    void paintSlots(QPainter& painter);
+    void paintControls(QPainter& painter);
+    void paintQuestion(QPainter& painter);
+    void paintNotice(QPainter& painter);
+    void refreshVisibility();
+
+    const veltrano::host::PauseMenu& menu;
+    Content content;
+    bool menuUp = false;
+    QString noticeText;
+    QTimer noticeTimer;
+};
