@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -42,6 +43,13 @@ void ShowProblem(QWidget& view, const QString& problem) {
 void PullFromRing(int16_t* interleaved, size_t frames) {
     static_assert(sizeof(host::StereoFrame) == 2 * sizeof(int16_t), "frames are interleaved pairs");
     Host().Ring.Pull(reinterpret_cast<host::StereoFrame*>(interleaved), frames);
+}
+
+// Without a sound device games still play, silently; the player says so once per run.
+void StartSound(platform::AudioOutput& audio) {
+    static bool said = false;
+    if (audio.Start(PullFromRing) || std::exchange(said, true)) return;
+    std::fputs("veltrano: no sound device could be opened, so games play without sound\n", stderr);
 }
 
 void ClearPorts() {
@@ -111,14 +119,24 @@ void VLTEmulatorView::initializeGL() {
 
     presenter.Create();
     Host().CoreFramebuffer = presenter.Framebuffer();
+    Host().CoreError.clear();
     if (Host().HardwareRender.context_reset) Host().HardwareRender.context_reset();
     running = true;
+    // The core reads the cartridge here; when it refuses it, the player says why instead of
+    // running the BIOS's "no cartridge" screen, and the program ends with a failure.
+    if (!Host().CoreError.empty() && !Host().RomPath.empty()) {
+        failed = true;
+        ShowProblem(*this, QString("%1 is not a V32 cartridge: %2")
+                               .arg(QFileInfo(QString::fromStdString(Host().RomPath)).fileName(),
+                                    QString::fromStdString(Host().CoreError)));
+        return;
+    }
     Host().Latch.Clear();
     Host().Ring.Clear();
     pacer.Restart(platform::MonotonicSeconds());
 
     audio = std::make_unique<platform::AudioOutput>();
-    audio->Start(PullFromRing);
+    StartSound(*audio);
     Host().DisplayHz = platform::DisplayLink::NominalRate(screen());
     pacer.SetDisplayRate(Host().DisplayHz);
     link = std::make_unique<platform::DisplayLink>(this, [this] { renderFrame(); });
@@ -188,7 +206,7 @@ void VLTEmulatorView::connectPorts() {
 }
 
 void VLTEmulatorView::paintGL() {
-    if (!running) {
+    if (!running || failed) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         return;
@@ -226,7 +244,7 @@ void VLTEmulatorView::appInactive() {
 void VLTEmulatorView::appActive() {
     paused = false;
     pacer.Restart(platform::MonotonicSeconds());
-    if (running && audio && !audio->Running()) audio->Start(PullFromRing);
+    if (running && audio && !audio->Running()) StartSound(*audio);
 }
 
 void VLTEmulatorView::stop() {

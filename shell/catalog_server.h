@@ -1,0 +1,41 @@
+// Which catalog server the application talks to: the one the environment names (VELTRANO_BASE and
+// its companions), else the one the player chose in the settings, else the built-in local hub
+// that the application starts itself. Every service reads its addresses from the environment, so
+// choosing a server puts the hub's addresses there, once, before any service starts.
+#pragma once
+
+#include <QString>
+
+class VLTLocalHub;
+
+namespace veltrano::shell {
+
+// The addresses of every service of a hub whose root address is `root` (ends in "/").
+struct HubAddresses {
+    QString catalog;  // root + "veltrano/"
+    QString api;      // root + "api/veltrano/"
+    QString identity; // root without its final "/"
+    QString relay;    // the relay's host entry, ws:// or wss:// after the root's scheme
+};
+HubAddresses AddressesOfHub(const QString& root);
+
+// The hub address the player chose (stored setting "online/catalogServer"), "" for the built-in
+// one. Stored as a root address ending in "/".
+QString ChosenServer();
+void ChooseServer(const QString& root);
+
+// A hub address as typed ("hub.example.org", "https://hub.example.org/x") as a root address with
+// a scheme and a final "/"; "" when the text is no http or https address.
+QString NormalisedServer(const QString& typed);
+
+// True when VELTRANO_BASE names the catalog: the environment wins over both other choices.
+bool EnvironmentNamesServer();
+// Points every service at the hub (through the environment variables they read).
+void UseHub(const HubAddresses& addresses);
+
+// Points the services at the catalog server: the environment's, else the chosen one, else the
+// built-in hub, started here from the resource folder's site. What the player is looking at, in
+// words ("the demo catalog on this computer", or the chosen hub's host).
+QString ConnectCatalogServer(VLTLocalHub& localHub, const QString& resourceFolder);
+
+} // namespace veltrano::shell
