@@ -2,11 +2,13 @@
 // .v32 file or a zipped package) it also plays that file at once, and shows the catalog when the
 // game ends.
 #include <QApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
 
+#include "catalog/library.h"
 #include "phonepad/phone_pad.h"
 #include "platform/game_controllers.h"
 #include "platform/resource_folder.h"
@@ -16,6 +18,7 @@
 #include "shell/catalog_server.h"
 #include "shell/command_line.h"
 #include "shell/local_hub.h"
+#include "shell/single_instance.h"
 #include "shell/online_catalog_services.h"
 
 namespace {
@@ -72,6 +75,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A second launch hands its cartridge to the program already running on this support folder.
+    VLTSingleInstance instance(VLTLibrary::supportDir());
+    VLTAppDelegate* running = nullptr;
+    const QString cartridge = line.Rom.empty() ? "" : QFileInfo(QString::fromStdString(line.Rom)).absoluteFilePath();
+    if (!instance.claim(cartridge, [&running](const QString& handed) {
+            if (running) running->openedAgain(handed);
+        })) {
+        if (instance.error().isEmpty()) return 0;
+        std::fprintf(stderr, "veltrano: %s\n", qPrintable(instance.error()));
+        return 1;
+    }
+
     VLTFonts::registerAll();
     VLTApplyDarkAppearance();
     veltrano::platform::GameControllers controllers;
@@ -87,6 +102,7 @@ int main(int argc, char** argv) {
         {.makeCatalog =
              [] { return new VLTCatalogView(nullptr, std::make_unique<VLTOnlineCatalogServices>()); },
          .resourceFolder = resources});
+    running = &shell;
     shell.launch();
     if (!line.Rom.empty()) shell.playFile(QString::fromStdString(line.Rom));
     const int status = application.exec();
