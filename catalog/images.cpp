@@ -105,7 +105,8 @@ void Load(const QString& url, const QPointer<QWidget>& view) {
     const QByteArray diskBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const QImage diskPicture = QImage::fromData(diskBytes);
     // Its time of use, by which the disk copies are trimmed.
-    if (!diskPicture.isNull()) file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+    if (!diskPicture.isNull())
+        file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
     OnMainThread([url, diskBytes, diskPicture, view] {
         if (!diskPicture.isNull()) Remember(url, diskPicture, view);
         Fetch(url, diskBytes, view);

@@ -1,8 +1,8 @@
 #include "player/emulator_view.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>

@@ -124,7 +124,8 @@ QString noCatalog(const QString& catalogBase) {
     // The built-in hub listens on this computer; any other server is named as the player set it.
     const QString server = host == "127.0.0.1" || host == "localhost" || host == "::1"
                                ? QStringLiteral("the catalog server on this computer")
-                               : url.port() > 0 ? host + ":" + QString::number(url.port()) : host;
+                           : url.port() > 0 ? host + ":" + QString::number(url.port())
+                                            : host;
     return QString("Could not load the catalog from %1. Press ↩ / A to try again.").arg(server);
 }
 

@@ -2,10 +2,9 @@
 
 #include "shell/local_hub.h"
 
+#include <QList>
 #include <QSettings>
 #include <cstdio>
-#include <QList>
-#include <QUrl>
 #include <utility>
 
 namespace veltrano::shell {
@@ -25,27 +24,6 @@ HubAddresses AddressesOfHub(const QString& root) {
 
 QString ChosenServer() {
     return QSettings("Veltrano", "Veltrano").value(ServerKey).toString();
-}
-
-void ChooseServer(const QString& root) {
-    QSettings settings("Veltrano", "Veltrano");
-    if (root.isEmpty())
-        settings.remove(ServerKey);
-    else
-        settings.setValue(ServerKey, root);
-}
-
-QString NormalisedServer(const QString& typed) {
-    QString text = typed.trimmed();
-    if (text.isEmpty()) return "";
-    if (!text.contains("://")) text = "https://" + text;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https") || url.host().isEmpty() ||
-        url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
-        return "";
-    QString root = url.toString(QUrl::FullyEncoded);
-    if (!root.endsWith('/')) root += '/';
-    return root;
 }
 
 bool EnvironmentNamesServer() {
@@ -69,19 +47,17 @@ void UseHub(const HubAddresses& addresses) {
         if (!fromEnvironment.contains(name)) qputenv(name, value->toUtf8());
 }
 
-QString ConnectCatalogServer(VLTLocalHub& localHub, const QString& resourceFolder) {
-    if (EnvironmentNamesServer()) return QUrl(qEnvironmentVariable("VELTRANO_BASE")).host();
-    if (const QString chosen = ChosenServer(); !chosen.isEmpty()) {
-        UseHub(AddressesOfHub(chosen));
-        return QUrl(chosen).host();
-    }
-    const QString root = localHub.start(VLTLocalHub::Installed(resourceFolder));
+void ConnectCatalogServer(VLTLocalHub& localHub, const QString& resourceFolder) {
+    if (EnvironmentNamesServer()) return;
+    QString root = ChosenServer();
+    if (root.isEmpty()) root = localHub.start(VLTLocalHub::Installed(resourceFolder));
     if (root.isEmpty()) {
-        std::fprintf(stderr, "veltrano: the built-in catalog server did not start: %s\n", qPrintable(localHub.error()));
-        return "the demo catalog on this computer";
+        std::fprintf(stderr, "veltrano: the built-in catalog server did not start: %s\n",
+                     qPrintable(localHub.error()));
+        return;
     }
+    if (!root.endsWith('/')) root += '/';
     UseHub(AddressesOfHub(root));
-    return "the demo catalog on this computer";
 }
 
 } // namespace veltrano::shell

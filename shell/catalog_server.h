@@ -19,14 +19,9 @@ struct HubAddresses {
 };
 HubAddresses AddressesOfHub(const QString& root);
 
-// The hub address the player chose (stored setting "online/catalogServer"), "" for the built-in
-// one. Stored as a root address ending in "/".
+// The hub address the player chose (stored setting "online/catalogServer", a root address such as
+// "https://hub.example.org/"), "" for the built-in one.
 QString ChosenServer();
-void ChooseServer(const QString& root);
-
-// A hub address as typed ("hub.example.org", "https://hub.example.org/x") as a root address with
-// a scheme and a final "/"; "" when the text is no http or https address.
-QString NormalisedServer(const QString& typed);
 
 // True when VELTRANO_BASE names the catalog: the environment wins over both other choices.
 bool EnvironmentNamesServer();
@@ -34,8 +29,8 @@ bool EnvironmentNamesServer();
 void UseHub(const HubAddresses& addresses);
 
 // Points the services at the catalog server: the environment's, else the chosen one, else the
-// built-in hub, started here from the resource folder's site. What the player is looking at, in
-// words ("the demo catalog on this computer", or the chosen hub's host).
-QString ConnectCatalogServer(VLTLocalHub& localHub, const QString& resourceFolder);
+// built-in hub, started here from the resource folder's site (a hub that cannot start is said on
+// standard error, and the catalog screen then says it could not load the catalog).
+void ConnectCatalogServer(VLTLocalHub& localHub, const QString& resourceFolder);
 
 } // namespace veltrano::shell

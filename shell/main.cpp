@@ -18,8 +18,8 @@
 #include "shell/catalog_server.h"
 #include "shell/command_line.h"
 #include "shell/local_hub.h"
-#include "shell/single_instance.h"
 #include "shell/online_catalog_services.h"
+#include "shell/single_instance.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     // A second launch hands its cartridge to the program already running on this support folder.
     VLTSingleInstance instance(VLTLibrary::supportDir());
     VLTAppDelegate* running = nullptr;
-    const QString cartridge = line.Rom.empty() ? "" : QFileInfo(QString::fromStdString(line.Rom)).absoluteFilePath();
+    const QString cartridge =
+        line.Rom.empty() ? "" : QFileInfo(QString::fromStdString(line.Rom)).absoluteFilePath();
     if (!instance.claim(cartridge, [&running](const QString& handed) {
             if (running) running->openedAgain(handed);
         })) {

@@ -54,7 +54,8 @@ bool VLTSingleInstance::handOver(const QString& cartridge) {
         socket.connectToServer(name);
         if (socket.waitForConnected(1000)) {
             socket.write(cartridge.toUtf8() + "\n");
-            while (!socket.canReadLine() && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            while (!socket.canReadLine() &&
+                   socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
             }
             if (socket.readLine() == "ok\n") return false;
         }

@@ -60,8 +60,8 @@ class Veltrano : public ::testing::Test {
                                     "QTWEBENGINE_DISABLE_SANDBOX=1 VELTRANO_SUPPORT='" +
                                     Folder.File("support") + "' XDG_CONFIG_HOME='" + Folder.File("config") +
                                     "' SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb " +
-                                    (BuiltInHub ? "" : "VELTRANO_BASE=http://127.0.0.1:9/veltrano/ ") + environment +
-                                    " timeout 60 xvfb-run -a -s '-screen 0 1600x1000x24' " +
+                                    (BuiltInHub ? "" : "VELTRANO_BASE=http://127.0.0.1:9/veltrano/ ") +
+                                    environment + " timeout 60 xvfb-run -a -s '-screen 0 1600x1000x24' " +
                                     VELTRANO_PROGRAM + " " + arguments;
         return std::system(command.c_str());
     }

@@ -20,12 +20,14 @@ using testing_support::WriteFile;
 class InstalledMode : public Veltrano {
   protected:
     int Shot(const std::string& environment, const std::string& arguments = "") {
-        const int status = Launch("VELTRANO_WINDOW=1024x576 VELTRANO_SHOT='" + Folder.File("shot.png") + "' " +
-                                      environment,
-                                  arguments);
+        const int status =
+            Launch("VELTRANO_WINDOW=1024x576 VELTRANO_SHOT='" + Folder.File("shot.png") + "' " + environment,
+                   arguments);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    quint16 HubPort() { return static_cast<quint16>(std::stoi(ReadFile(Folder.File("support/hub/local-port")))); }
+    quint16 HubPort() {
+        return static_cast<quint16>(std::stoi(ReadFile(Folder.File("support/hub/local-port"))));
+    }
 };
 
 bool Listening(quint16 port) {

@@ -37,8 +37,9 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
     Open();
     WaitForCatalog();
     // The notice names the server that failed and never asks for a restart.
-    EXPECT_EQ(View->notice(), "Could not load the catalog from the catalog server on this computer. Press ↩ / A "
-                              "to try again.");
+    EXPECT_EQ(View->notice(),
+              "Could not load the catalog from the catalog server on this computer. Press ↩ / A "
+              "to try again.");
     EXPECT_EQ(VLTCatalogTexts::noCatalog("https://hub.example.org:8443/veltrano/"),
               "Could not load the catalog from hub.example.org:8443. Press ↩ / A to try again.");
     EXPECT_EQ(View->noticeColor(), VLTStyle::Gold);
