@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_VELTRANO_PACKAGE_NAME veltrano)
 set(CPACK_COMPONENT_VELTRANO_DESCRIPTION
     "catalog, store and player for V32 fantasy console games\n"
-    "Veltrano browses a catalog of games for the V32, a 32-bit fantasy console, downloads them and\n"
-    "plays them offline with its built-in emulator, with the keyboard, game controllers or phones\n"
-    "as gamepads. Without a catalog server of its own it shows the demo catalog on this computer.")
+    "Veltrano browses a catalog of games for the V32, a 32-bit fantasy\n"
+    "console, downloads them and plays them offline with its built-in\n"
+    "emulator, with the keyboard, game controllers or phones as gamepads.\n"
+    "Without a catalog server of its own it shows the demo catalog.")
 set(CPACK_DEBIAN_VELTRANO_PACKAGE_DEPENDS
     "veltrano-hub (= ${PROJECT_VERSION}), qt6-qpa-plugins, libsecret-1-0, fonts-inter, fonts-noto-core, fonts-noto-color-emoji, fonts-dejavu-core")
 
@@ -33,9 +34,10 @@ set(CPACK_DEBIAN_HUB_PACKAGE_NAME veltrano-hub)
 set(CPACK_DEBIAN_HUB_PACKAGE_SECTION net)
 set(CPACK_COMPONENT_HUB_DESCRIPTION
     "catalog website, API, sign-in and phone relay for Veltrano\n"
-    "veltrano-hub serves a community's catalog of V32 games to Veltrano: the website with the\n"
-    "games, ratings and reports, memory-card sync across computers, accounts, and the relay that\n"
-    "lets phones act as gamepads from another network. It runs as the veltrano-hub service.")
+    "veltrano-hub serves a community's catalog of V32 games to Veltrano:\n"
+    "the website with the games, ratings and reports, memory-card sync\n"
+    "across computers, accounts, and the relay that lets phones act as\n"
+    "gamepads from another network. It runs as the veltrano-hub service.")
 set(CPACK_DEBIAN_HUB_PACKAGE_DEPENDS "libqt6sql6-sqlite, adduser")
 set(CPACK_DEBIAN_HUB_PACKAGE_CONTROL_EXTRA
     ${PACKAGING}/debian-hub/postinst ${PACKAGING}/debian-hub/prerm ${PACKAGING}/debian-hub/postrm
@@ -44,8 +46,9 @@ set(CPACK_DEBIAN_HUB_PACKAGE_CONTROL_EXTRA
 set(CPACK_DEBIAN_CORE_PACKAGE_NAME libretro-veltrano)
 set(CPACK_COMPONENT_CORE_DESCRIPTION
     "V32 fantasy console core for libretro frontends\n"
-    "The V32 console as a libretro core, with its standard BIOS built in: RetroArch and other\n"
-    "libretro frontends play V32 cartridges and zipped game packages with it, with save states.")
+    "The V32 console as a libretro core, with its standard BIOS built in:\n"
+    "RetroArch and other libretro frontends play V32 cartridges and zipped\n"
+    "game packages with it, with save states.")
 set(CPACK_DEBIAN_CORE_PACKAGE_RECOMMENDS "retroarch")
 
 include(CPack)
