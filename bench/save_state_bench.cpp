@@ -15,6 +15,7 @@
 #include "screens/credits_view.h"
 #include "shell/app_delegate.h"
 #include "shell/play_session.h"
+#include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -29,10 +30,10 @@ struct PlayingShell {
     char* argv[2] = {name, nullptr};
 
     bool Start() {
-        qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(folder.File("support")));
+        Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(folder.File("support")); });
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
         qputenv("SDL_AUDIODRIVER", "dummy");
-        qputenv("VELTRANO_NO_RELAY", "1");
+        Configure([&](VLTConfiguration& c) { c.noRelay = true; });
         application = std::make_unique<QApplication>(argc, argv);
         controllers = std::make_unique<veltrano::platform::GameControllers>();
         VLTPhonePad::UseControllers(controllers.get());

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QWidget>
+#include <mutex>
 
 #include "catalog/network_session.h"
 
@@ -68,7 +70,10 @@ void Keep(const QString& url, const QByteArray& diskBytes, const QByteArray& bod
           const QPointer<QWidget>& view) {
     const QImage picture = QImage::fromData(body);
     const bool changed = !picture.isNull() && body != diskBytes;
-    if (changed) WriteAtomically(VLTImages::diskPath(url), body);
+    if (changed) {
+        WriteAtomically(VLTImages::diskPath(url), body);
+        VLTImages::trimDisk(VLTImages::DiskLimit);
+    }
     OnMainThread([url, picture, changed, view] {
         ImageCache& cache = Cache();
         cache.loading.remove(url);
@@ -101,6 +106,9 @@ void Load(const QString& url, const QPointer<QWidget>& view) {
     QFile file(VLTImages::diskPath(url));
     const QByteArray diskBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const QImage diskPicture = QImage::fromData(diskBytes);
+    // Its time of use, by which the disk copies are trimmed.
+    if (!diskPicture.isNull())
+        file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
     OnMainThread([url, diskBytes, diskPicture, view] {
         if (!diskPicture.isNull()) Remember(url, diskPicture, view);
         Fetch(url, diskBytes, view);
@@ -132,4 +140,18 @@ QString VLTImages::diskPath(const QString& url) {
     QDir().mkpath(folder);
     const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256);
     return folder + '/' + QString::fromLatin1(digest.first(12).toHex());
+}
+
+void VLTImages::trimDisk(qint64 limit) {
+    // Workers write pictures side by side; one trim at a time.
+    static std::mutex trimming;
+    const std::lock_guard lock(trimming);
+    QDir folder(QFileInfo(diskPath("")).path());
+    // Newest first: what is kept is counted from the front, the rest goes.
+    const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Time);
+    qint64 kept = 0;
+    for (const QFileInfo& file : files) {
+        kept += file.size();
+        if (kept > limit) QFile::remove(file.absoluteFilePath());
+    }
 }

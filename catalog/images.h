@@ -31,4 +31,10 @@ class VLTImages {
     // The cache file of `url`: the cache folder (created on every call, failures ignored) followed
     // by the first 12 bytes of the SHA-256 of the address's UTF-8 bytes in lower-case hexadecimal.
     static QString diskPath(const QString& url);
+
+    // The disk copies stay under this many bytes: each new one written removes the least recently
+    // used ones (a copy read counts as used) beyond it. A catalog's covers fit many times over.
+    static constexpr qint64 DiskLimit = 64 * 1024 * 1024;
+    // Removes the least recently used disk copies until the rest take at most `limit` bytes.
+    static void trimDisk(qint64 limit);
 };

@@ -88,7 +88,9 @@ unsigned retro_api_version(void) {
 }
 
 void retro_get_system_info(retro_system_info* info) {
-    *info = {"V32", "2026.10.25", "v32|V32", true, false};
+    // Zipped packages are the core's own: the frontend hands their path over unopened, and the
+    // core's reader finds the cartridge inside.
+    *info = {"V32", VELTRANO_VERSION, "v32|V32|zip", true, true};
 }
 
 void retro_get_system_av_info(retro_system_av_info* info) {

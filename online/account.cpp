@@ -182,23 +182,33 @@ void VLTAccount::accessToken(TokenCallback callback) {
             return callback(std::nullopt);
         if (account->value("expires_at").toDouble() - 60 > VLTOnlineSettings::now())
             return callback(account->value("access_token").toString());
-        if (!account->value("refresh_token").isString()) return callback(std::nullopt);
-        const QString sent = account->value("refresh_token").toString();
-        tokenRequest({{"grant_type", "refresh_token"},
-                      {"client_id", VLTOnlineSettings::clientId()},
-                      {"refresh_token", sent}},
-                     [sent, callback](std::optional<QJsonObject> answer, std::optional<QString>) {
-                         if (!answer || !answer->value("access_token").isString())
-                             return callback(std::nullopt);
-                         // Read again: a sign-out or another sign-in meanwhile must not be undone.
-                         VLTAccountStore::load([sent, answer, callback](std::optional<QJsonObject> current) {
-                             if (!current || current->value("refresh_token") != QJsonValue(sent))
-                                 return callback(std::nullopt);
-                             KeepTokens(*current, *answer);
-                             const QString token = answer->value("access_token").toString();
-                             // Not kept on disk, the token still serves this session.
-                             VLTAccountStore::save(*current, [callback, token](bool) { callback(token); });
-                         });
-                     });
+        renew(*account, callback);
     });
+}
+
+void VLTAccount::renewedToken(TokenCallback callback) {
+    VLTAccountStore::load([callback](std::optional<QJsonObject> account) {
+        if (!account || !account->value("profile").isObject()) return callback(std::nullopt);
+        renew(*account, callback);
+    });
+}
+
+void VLTAccount::renew(const QJsonObject& account, TokenCallback callback) {
+    if (!account.value("refresh_token").isString()) return callback(std::nullopt);
+    const QString sent = account.value("refresh_token").toString();
+    tokenRequest({{"grant_type", "refresh_token"},
+                  {"client_id", VLTOnlineSettings::clientId()},
+                  {"refresh_token", sent}},
+                 [sent, callback](std::optional<QJsonObject> answer, std::optional<QString>) {
+                     if (!answer || !answer->value("access_token").isString()) return callback(std::nullopt);
+                     // Read again: a sign-out or another sign-in meanwhile must not be undone.
+                     VLTAccountStore::load([sent, answer, callback](std::optional<QJsonObject> current) {
+                         if (!current || current->value("refresh_token") != QJsonValue(sent))
+                             return callback(std::nullopt);
+                         KeepTokens(*current, *answer);
+                         const QString token = answer->value("access_token").toString();
+                         // Not kept on disk, the token still serves this session.
+                         VLTAccountStore::save(*current, [callback, token](bool) { callback(token); });
+                     });
+                 });
 }

@@ -46,9 +46,14 @@ class VLTAccount {
     // back at once when the stored token is good for more than a minute; otherwise later, after a
     // renewal with the refresh token.
     static void accessToken(TokenCallback callback);
+    // A new access token from the refresh token, however long the stored one has left: for when
+    // the server refused the stored one (a hub started again with another signing issuer).
+    static void renewedToken(TokenCallback callback);
 
     // JSON POST to the identity provider's `endpoint` (a path such as "/dbconnections/signup").
     static void post(const QString& endpoint, const QJsonObject& json, PostDone done);
+    // Trades the account's refresh token for a new access token, kept in the account file.
+    static void renew(const QJsonObject& account, TokenCallback callback);
     // Form POST of `fields` to the provider's token endpoint; the answer only when it is an object.
     static void tokenRequest(const QMap<QString, QString>& fields, TokenDone done);
     // Checks a sign-in answer and stores the account it carries; `done` gets the outcome.

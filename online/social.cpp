@@ -58,7 +58,15 @@ void VLTSocial::call(const QString& method, const QString& path, const std::opti
                      bool needsAccount, Answer done) {
     VLTAccount::accessToken([=](std::optional<QString> token) {
         if (!token && needsAccount) return VLTHttp::Post([done] { done(std::nullopt, 401); });
-        SendApi(method, path, body, token, done);
+        SendApi(method, path, body, token, [=](std::optional<QJsonObject> answer, int status) {
+            if (status != 401 || !token) return done(answer, status);
+            // The server refused a token that looked good: renewed once, the request is sent again,
+            // and only a second refusal reaches the player as an expired session.
+            VLTAccount::renewedToken([=](std::optional<QString> renewed) {
+                if (!renewed) return done(answer, status);
+                SendApi(method, path, body, renewed, done);
+            });
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "player/emulator_view.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,12 +57,17 @@ std::optional<std::string> ReadCard(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), {});
-}
+    // Without a sound device games still play, silently; the player says so once per run.
+    void StartSound(platform::AudioOutput & audio) {
+        static bool said = false;
+        if (audio.Start(PullFromRing) || std::exchange(said, true)) return;
+        std::fputs("veltrano: no sound device could be opened, so games play without sound\n", stderr);
+    }
 
-void ClearPorts() {
-    Host().Latch.Clear();
-    Host().PortConnected.fill(false);
-}
+    void ClearPorts() {
+        Host().Latch.Clear();
+        Host().PortConnected.fill(false);
+    }
 } // namespace
 
 VLTEmulatorView::VLTEmulatorView(const Paths& paths, platform::GameControllers& controllers,
@@ -133,18 +139,28 @@ void VLTEmulatorView::initializeGL() {
 
     presenter.Create();
     Host().CoreFramebuffer = presenter.Framebuffer();
+    Host().CoreError.clear();
     if (Host().HardwareRender.context_reset) Host().HardwareRender.context_reset();
     running = true;
     // The core has loaded (or made) the card by now.
     cardPath = core::GetMemoryCardPath(Host().SaveDirectory, Host().RomPath);
     cardAtStart = ReadCard(cardPath);
+    // The core reads the cartridge here; when it refuses it, the player says why instead of
+    // running the BIOS's "no cartridge" screen, and the program ends with a failure.
+    if (!Host().CoreError.empty() && !Host().RomPath.empty()) {
+        failed = true;
+        ShowProblem(*this, QString("%1 is not a V32 cartridge: %2")
+                               .arg(QFileInfo(QString::fromStdString(Host().RomPath)).fileName(),
+                                    QString::fromStdString(Host().CoreError)));
+        return;
+    }
     Host().Latch.Clear();
     Host().Ring.Clear();
     pacer.Restart(platform::MonotonicSeconds());
 
     audio = std::make_unique<platform::AudioOutput>();
     applyGain();
-    audio->Start(PullFromRing);
+    StartSound(*audio);
     Host().DisplayHz = platform::DisplayLink::NominalRate(screen());
     pacer.SetDisplayRate(Host().DisplayHz);
     link = std::make_unique<platform::DisplayLink>(this, [this] { renderFrame(); });
@@ -209,7 +225,7 @@ void VLTEmulatorView::connectPorts() {
 }
 
 void VLTEmulatorView::paintGL() {
-    if (!running) {
+    if (!running || failed) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         return;
@@ -353,7 +369,7 @@ void VLTEmulatorView::appInactive() {
 void VLTEmulatorView::appActive() {
     paused = false;
     pacer.Restart(platform::MonotonicSeconds());
-    if (running && audio && !audio->Running()) audio->Start(PullFromRing);
+    if (running && audio && !audio->Running()) StartSound(*audio);
 }
 
 void VLTEmulatorView::stop() {

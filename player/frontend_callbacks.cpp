@@ -27,11 +27,18 @@ retro_proc_address_t ProcAddress(const char* name) {
 // Warnings and errors always; information lines only when VELTRANO_LOG is set.
 void CoreLog(retro_log_level level, const char* format, ...) {
     if (level <= RETRO_LOG_INFO && !VLTConfig().log) return;
-    std::fputs("[V32] ", stderr);
+    char line[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
+    std::fprintf(stderr, "[V32] %s", line);
+    if (level == RETRO_LOG_ERROR) {
+        std::string& error = Host().CoreError;
+        error = line;
+        while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
+            error.pop_back();
+    }
 }
 
 bool Environment(unsigned command, void* data) {

@@ -22,6 +22,9 @@ struct HostState {
     AudioResampler Resampler;
     InputLatch Latch;
     std::array<bool, 4> PortConnected{};
+    // The core's last error line: how it refused the cartridge, when it did. The core answers a
+    // refused cartridge with the BIOS's own screen, so this is the one place the reason shows.
+    std::string CoreError;
 };
 
 HostState& Host();

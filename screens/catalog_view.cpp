@@ -63,7 +63,7 @@ void VLTCatalogView::CatalogArrived(const QByteArray& data, int status) {
         ++NoticeGeneration;
         State.showGames(*games);
     } else {
-        Notice = State.allGames().isEmpty() ? VLTCatalogTexts::NoCatalog : VLTCatalogTexts::Offline;
+        Notice = State.allGames().isEmpty() ? VLTCatalogTexts::noCatalog(Base) : VLTCatalogTexts::Offline;
         NoticeColor = VLTStyle::Gold;
         ++NoticeGeneration;
     }
@@ -171,6 +171,13 @@ void VLTCatalogView::paintEvent(QPaintEvent*) {
 }
 
 void VLTCatalogView::handleNav(VLTNav nav) {
+    // With nothing to show, select on the empty strip fetches the catalog again.
+    if (nav == VLTNavSelect && State.allGames().isEmpty() && State.model().focus == FocusStrip &&
+        Notice != VLTCatalogTexts::LookingForGames) {
+        LoadCatalog();
+        update();
+        return;
+    }
     Perform(State.handleNav(nav, Facts()));
     State.keepSelectionVisible();
     update();

@@ -38,6 +38,7 @@ HubOptions parseOptions(const QStringList& arguments) {
     parser.setApplicationDescription(
         "Serves a Veltrano catalog website, the application's API, sign-in and the phone relay.");
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {"listen", "Address and port to listen on (port 0 picks a free one).", "host:port", "127.0.0.1:8080"},
         {"site", "Folder of the website (catalog.json, games, pictures).", "folder"},

@@ -43,6 +43,7 @@ QString baseAddress(const QHostAddress& address, quint16 port) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("veltrano-hub");
+    QCoreApplication::setApplicationVersion(VELTRANO_VERSION);
     const hub::HubOptions options = hub::parseOptions(QCoreApplication::arguments());
     if (sodium_init() < 0) fail("the cryptography library could not start");
     if (!QDir().mkpath(options.dataDir) ||

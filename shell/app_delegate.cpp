@@ -116,6 +116,13 @@ void VLTAppDelegate::playFile(const QString& path) {
              VLTLibrary::subdir("states/local/" + name));
 }
 
+void VLTAppDelegate::openedAgain(const QString& cartridge) {
+    if (mainWindow->isMinimized()) mainWindow->showNormal();
+    mainWindow->raise();
+    mainWindow->activateWindow();
+    if (!cartridge.isEmpty() && !playing() && !starting) playFile(cartridge);
+}
+
 void VLTAppDelegate::openGame(const QString& title, const QString& rom, const QString& saves,
                               const QString& states) {
     const VLTEmulatorView::Paths paths{rom.toStdString(), setup.resourceFolder.toStdString(),

@@ -39,6 +39,9 @@ class VLTAppDelegate : public QObject, public VLTShell {
     // Plays a cartridge file at once (the command line's game): no card sync, and its memory
     // cards kept apart from the catalog games' in saves/local.
     void playFile(const QString& path);
+    // Another launch of the program handed this one its cartridge ("" for none): the window comes
+    // to the front, and the cartridge plays unless a game already does.
+    void openedAgain(const QString& cartridge);
 
     QMainWindow* window() const override;
     void showCatalog() override;

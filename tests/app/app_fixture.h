@@ -46,8 +46,12 @@ class Veltrano : public ::testing::Test {
         WriteFile(Cartridge, std::string(rom.begin(), rom.end()));
     }
 
+    // Without a catalog address the program starts its own hub; most tests point it at a port
+    // where nothing answers instead.
+    bool BuiltInHub = false;
+
     // Runs the program (under its own Xvfb, with its own support and settings folders) until it
-    // quits; its exit status. `environment` holds extra NAME=value words.
+    // quits; its wait status. `environment` holds extra NAME=value words.
     int Launch(const std::string& environment, const std::string& arguments = "") {
         // Qt, fontconfig and Mesa keep memory until exit; leak checks belong to the unit tests. The
         // web page sheet's engine refuses to start as root (as tests run here) with its sandbox on,
@@ -55,8 +59,9 @@ class Veltrano : public ::testing::Test {
         const std::string command = "env ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 "
                                     "QTWEBENGINE_DISABLE_SANDBOX=1 VELTRANO_SUPPORT='" +
                                     Folder.File("support") + "' XDG_CONFIG_HOME='" + Folder.File("config") +
-                                    "' SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb " + environment +
-                                    " timeout 60 xvfb-run -a -s '-screen 0 1600x1000x24' " +
+                                    "' SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb " +
+                                    (BuiltInHub ? "" : "VELTRANO_BASE=http://127.0.0.1:9/veltrano/ ") +
+                                    environment + " timeout 60 xvfb-run -a -s '-screen 0 1600x1000x24' " +
                                     VELTRANO_PROGRAM + " " + arguments;
         return std::system(command.c_str());
     }

@@ -48,6 +48,9 @@ TEST(VeltranoCommandLine, AnswersBeforeAnyWindowOpens) {
         {"QT_QPA_PLATFORM=offscreen", "-qwindowgeometry 800x800 '" + missing + "'", 1,
          "veltrano: cannot open " + missing + ": No such file or directory\n"},
         {"QT_QPA_PLATFORM=offscreen", "'" + folder.Path().string() + "'", 1, ": Is a directory\n"},
+        // No display at all: the plain line still, not the platform plugin's failure.
+        {"QT_QPA_PLATFORM=xcb", "'" + missing + "'", 1,
+         "veltrano: cannot open " + missing + ": No such file or directory\n"},
         {"QT_QPA_PLATFORM=offscreen", "--fullscreen", 2, "veltrano: unknown option '--fullscreen'\n"},
     };
     for (const Case& c : cases) {

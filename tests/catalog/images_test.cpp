@@ -4,6 +4,8 @@
 // of its own (each server has its own port).
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -216,3 +218,34 @@ TEST_F(ArtworkCache, AViewClosedMeanwhileIsLeftAlone) {
 }
 
 } // namespace
+
+// The disk copies are bounded: the least recently used go first, and showing a copy counts as a use.
+TEST_F(ArtworkCache, DiskCopiesAreTrimmedLeastRecentlyUsedFirst) {
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        paths.append(VLTImages::diskPath("picture-" + QString::number(i)));
+        WriteFile(paths.back().toStdString(), std::string(1000, 'x'));
+        QFile file(paths.back());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime));
+    }
+    VLTImages::trimDisk(2500);
+    EXPECT_FALSE(QFile::exists(paths[0]));
+    EXPECT_FALSE(QFile::exists(paths[1]));
+    EXPECT_TRUE(QFile::exists(paths[2]));
+    EXPECT_TRUE(QFile::exists(paths[3]));
+
+    // The older of the two is shown from disk (its address answers nothing), so it is now the newer.
+    const QString url = Url("missing.png?used");
+    WriteFile(VLTImages::diskPath(url).toStdString(), Red);
+    QFile old(VLTImages::diskPath(url));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(start, QFileDevice::FileModificationTime));
+    old.close();
+    ASSERT_TRUE(ShowsColor(url, Qt::red, &View));
+    VLTImages::trimDisk(static_cast<qint64>(Red.size()) + 1000);
+    EXPECT_TRUE(QFile::exists(VLTImages::diskPath(url)));
+    EXPECT_TRUE(QFile::exists(paths[3]));
+    EXPECT_FALSE(QFile::exists(paths[2]));
+}

@@ -21,8 +21,11 @@ TEST(SharedCore, ExportsTheEntryPoints) {
     retro_system_info info{};
     systemInfo(&info);
     EXPECT_STREQ(info.library_name, "V32");
-    EXPECT_STREQ(info.valid_extensions, "v32|V32");
+    EXPECT_STREQ(info.library_version, VELTRANO_VERSION);
+    // Zipped packages go to the core unopened: its own reader finds the cartridge inside.
+    EXPECT_STREQ(info.valid_extensions, "v32|V32|zip");
     EXPECT_TRUE(info.need_fullpath);
+    EXPECT_TRUE(info.block_extract);
     // Internal names stay hidden: a frontend sees nothing but the libretro interface.
     EXPECT_EQ(dlsym(core, "_ZN12veltrano4core4CoreEv"), nullptr);
     dlclose(core);

@@ -37,8 +37,22 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
     // No catalog served: the server answers 404.
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::NoCatalog);
+    // The notice names the server that failed and never asks for a restart.
+    EXPECT_EQ(View->notice(),
+              "Could not load the catalog from the catalog server on this computer. Press ↩ / A "
+              "to try again.");
+    EXPECT_EQ(VLTCatalogTexts::noCatalog("https://hub.example.org:8443/veltrano/"),
+              "Could not load the catalog from hub.example.org:8443. Press ↩ / A to try again.");
     EXPECT_EQ(View->noticeColor(), VLTStyle::Gold);
+    // Select tries again, and a catalog served meanwhile shows.
+    ServeCatalog();
+    View->handleNav(VLTNavSelect);
+    EXPECT_EQ(View->notice(), VLTCatalogTexts::LookingForGames);
+    WaitForCatalog();
+    EXPECT_FALSE(View->notice().has_value());
+    EXPECT_FALSE(View->model().games.isEmpty());
+    std::filesystem::remove(Site.File("catalog.json"));
+    std::filesystem::remove(Support.File("catalog.json"));
 
     CacheCatalog();
     Open();

@@ -8,6 +8,8 @@
 
 #include "catalog/library.h"
 #include "online/account.h"
+#include "online/account_store.h"
+#include "online/social.h"
 #include "screens/catalog_view.h"
 #include "screens/fonts.h"
 #include "shell/online_catalog_services.h"
@@ -72,19 +74,49 @@ class CatalogHubTest : public testing::Test {
         return paths;
     }
 
+    void SignIn() {
+        ASSERT_TRUE(Hub.signUp("ada@example.org", "correct horse battery", "Ada Lovelace"));
+        bool signedIn = false;
+        VLTAccount::signInEmail("ada@example.org", "correct horse battery",
+                                [&](std::optional<QString> message) {
+                                    EXPECT_FALSE(message.has_value()) << message->toStdString();
+                                    signedIn = true;
+                                });
+        ASSERT_TRUE(RunEventsUntil([&] { return signedIn; }));
+    }
+    // Spoils the stored tokens named (their signatures or values), leaving their expiry alone: the
+    // hub refuses them as it does after a restart under another address.
+    void Spoil(const QStringList& names) {
+        bool saved = false;
+        VLTAccountStore::load([&](std::optional<QJsonObject> account) {
+            ASSERT_TRUE(account.has_value());
+            for (const QString& name : names)
+                account->insert(name, account->value(name).toString().chopped(4) + "AAAA");
+            VLTAccountStore::save(*account, [&](bool) { saved = true; });
+        });
+        ASSERT_TRUE(RunEventsUntil([&] { return saved; }));
+    }
+    // Rates the demo game: the message, none on success.
+    std::optional<QString> Rate() {
+        VLTGame game;
+        game.gameId = "star-catcher";
+        std::optional<QString> message;
+        bool done = false;
+        VLTSocial::rate(game, 5, [&](std::optional<VLTRating>, std::optional<QString> answer) {
+            message = answer;
+            done = true;
+        });
+        EXPECT_TRUE(RunEventsUntil([&] { return done; }));
+        return message;
+    }
+
     HubServer Hub;
     testing_support::TemporaryFolder Support;
     QuietShell Shell;
 };
 
 TEST_F(CatalogHubTest, SignedInPlayerDownloadsRatesReportsAndShares) {
-    ASSERT_TRUE(Hub.signUp("ada@example.org", "correct horse battery", "Ada Lovelace"));
-    bool signedIn = false;
-    VLTAccount::signInEmail("ada@example.org", "correct horse battery", [&](std::optional<QString> message) {
-        EXPECT_FALSE(message.has_value()) << message->toStdString();
-        signedIn = true;
-    });
-    ASSERT_TRUE(RunEventsUntil([&] { return signedIn; }));
+    SignIn();
 
     const auto view = Open();
     EXPECT_FALSE(view->notice().has_value());
@@ -137,6 +169,21 @@ TEST_F(CatalogHubTest, StoppedHubLeavesTheCachedCatalogWithANotice) {
     const auto view = Open();
     EXPECT_EQ(view->notice(), VLTCatalogTexts::Offline);
     EXPECT_EQ(view->model().games.size(), 3);
+}
+
+// A token the hub refuses though it looks valid is renewed once and the request sent again; only
+// when the renewal fails too does the player hear that the session expired.
+TEST_F(CatalogHubTest, RefusedTokenIsRenewedOnceBeforeTheSessionCountsAsExpired) {
+    SignIn();
+    Spoil({"access_token"});
+    EXPECT_EQ(Rate(), std::nullopt);
+    EXPECT_EQ(Requests("PUT").count("/api/veltrano/games/star-catcher/rating"), 2);
+    EXPECT_EQ(Rate(), std::nullopt) << "the renewed token is kept";
+    EXPECT_EQ(Requests("PUT").count("/api/veltrano/games/star-catcher/rating"), 3);
+
+    Spoil({"access_token", "refresh_token"});
+    EXPECT_EQ(Rate(), "your session expired, please sign in again");
+    EXPECT_EQ(Requests("PUT").count("/api/veltrano/games/star-catcher/rating"), 4);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "screens/credits_view.h"
 #include "shell/app_delegate.h"
 #include "shell/play_session.h"
+#include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/virtual_pad.h"
 #include "v32asm/assembler.h"
@@ -84,10 +85,10 @@ class PlaySession : public ::testing::Test {
     std::unique_ptr<VLTAppDelegate> Shell;
 
     void SetUp() override {
-        qputenv("VELTRANO_SUPPORT", QByteArray::fromStdString(Folder.File("support")));
+        Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(Folder.File("support")); });
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Folder.File("config")));
         qputenv("SDL_AUDIODRIVER", "dummy");
-        qputenv("VELTRANO_NO_RELAY", "1");
+        Configure([&](VLTConfiguration& c) { c.noRelay = true; });
         qputenv("QT_QPA_PLATFORM", "xcb");
         Application = std::make_unique<QApplication>(Argc, Argv);
         QApplication::setOrganizationName("Veltrano");

@@ -1,0 +1,62 @@
+#include "shell/catalog_server.h"
+
+#include "config/configuration.h"
+#include "shell/local_hub.h"
+
+#include <QSettings>
+#include <cstdio>
+#include <utility>
+
+namespace veltrano::shell {
+
+namespace {
+constexpr const char* ServerKey = "online/catalogServer";
+}
+
+HubAddresses AddressesOfHub(const QString& root) {
+    QString identity = root;
+    while (identity.endsWith('/'))
+        identity.chop(1);
+    QString relay = root;
+    relay.replace(0, root.indexOf("://"), root.startsWith("https:") ? "wss" : "ws");
+    return {root + "veltrano/", root + "api/veltrano/", identity, relay + "relay/host?room="};
+}
+
+QString ChosenServer() {
+    return QSettings("Veltrano", "Veltrano").value(ServerKey).toString();
+}
+
+bool EnvironmentNamesServer() {
+    return !VLTConfig().base.value_or(QString()).isEmpty();
+}
+
+void UseHub(const HubAddresses& addresses) {
+    // An address the environment set at start-up still wins; those are noted on the first call,
+    // so a later change of server replaces only what this function put there itself.
+    static const VLTConfiguration fromEnvironment = VLTConfig();
+    VLTConfiguration configuration = VLTConfig();
+    const auto use = [](std::optional<QString>& field, const std::optional<QString>& given,
+                        const QString& value) {
+        if (!given) field = value;
+    };
+    use(configuration.base, fromEnvironment.base, addresses.catalog);
+    use(configuration.api, fromEnvironment.api, addresses.api);
+    use(configuration.idp, fromEnvironment.idp, addresses.identity);
+    use(configuration.relay, fromEnvironment.relay, addresses.relay);
+    VLTSetConfig(std::move(configuration));
+}
+
+void ConnectCatalogServer(VLTLocalHub& localHub, const QString& resourceFolder) {
+    if (EnvironmentNamesServer()) return;
+    QString root = ChosenServer();
+    if (root.isEmpty()) root = localHub.start(VLTLocalHub::Installed(resourceFolder));
+    if (root.isEmpty()) {
+        std::fprintf(stderr, "veltrano: the built-in catalog server did not start: %s\n",
+                     qPrintable(localHub.error()));
+        return;
+    }
+    if (!root.endsWith('/')) root += '/';
+    UseHub(AddressesOfHub(root));
+}
+
+} // namespace veltrano::shell
