@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "screens/catalog_paint_parts.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 using namespace VLTStyle;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "screens/catalog_paint_parts.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 using namespace VLTStyle;
 

@@ -7,7 +7,7 @@
 
 #include "config/configuration.h"
 #include "screens/catalog_view.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 namespace {
 

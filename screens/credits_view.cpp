@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 using namespace VLTStyle;
 

@@ -11,10 +11,10 @@
 #include "platform/game_controllers.h"
 #include "platform/resource_folder.h"
 #include "screens/catalog_view.h"
-#include "screens/fonts.h"
 #include "shell/app_delegate.h"
 #include "shell/command_line.h"
 #include "shell/online_catalog_services.h"
+#include "style/fonts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "navigation/navigation.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 #include "tests/screens/catalog_scene.h"
 #include "tests/screens/golden.h"
 

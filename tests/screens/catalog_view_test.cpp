@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 #include "catalog/library.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/screens/catalog_games.h"
 #include "tests/screens/catalog_view_fixture.h"
@@ -24,10 +24,10 @@ TEST_F(CatalogViewTest, ShowsTheCachedCatalogThenTheCurrentOneAndKeepsIt) {
     ServeCatalog();
     VLTCatalogView& view = Open();
     EXPECT_EQ(GameIds(view.model().games), QStringList({"cached-game"}));
-    EXPECT_EQ(view.notice(), "Looking for new games…");
+    EXPECT_EQ(view.activity().notice(), "Looking for new games…");
     WaitForCatalog();
     EXPECT_EQ(GameIds(view.model().games), QStringList({"star-catcher", "night-garden"}));
-    EXPECT_FALSE(view.notice().has_value());
+    EXPECT_FALSE(view.activity().notice().has_value());
     QFile cache(QString::fromStdString(Support.File("catalog.json")));
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     EXPECT_EQ(cache.readAll().toStdString(), testing_support::ReadFile(Site.File("catalog.json")));
@@ -37,19 +37,19 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
     // No catalog served: the server answers 404.
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::NoCatalog);
-    EXPECT_EQ(View->noticeColor(), VLTStyle::Gold);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::NoCatalog);
+    EXPECT_EQ(View->activity().noticeColor(), VLTStyle::Gold);
 
     CacheCatalog();
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
     EXPECT_EQ(GameIds(View->model().games), QStringList({"cached-game"}));
     // A document that does not parse is no better than none.
     testing_support::WriteFile(Site.File("catalog.json"), "{\"games\": {}}");
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
 }
 
 TEST_F(CatalogViewTest, DownloadsThenPlaysTheGame) {
@@ -75,16 +75,16 @@ TEST_F(CatalogViewTest, DownloadFailureShowsUntilTheNextTry) {
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
     const VLTGame game = *View->game();
-    ASSERT_TRUE(RunEventsUntil([&] { return View->status(game).error.has_value(); }));
-    EXPECT_EQ(View->status(game).error, "the server answered 404");
-    EXPECT_FALSE(View->status(game).downloading);
+    ASSERT_TRUE(RunEventsUntil([&] { return View->activity().status(game).error.has_value(); }));
+    EXPECT_EQ(View->activity().status(game).error, "the server answered 404");
+    EXPECT_FALSE(View->activity().status(game).downloading);
     EXPECT_FALSE(Services->events.contains("track download night-garden"));
     Key(Qt::Key_Return); // Retry
-    EXPECT_FALSE(View->status(game).error.has_value());
-    EXPECT_TRUE(View->status(game).downloading);
+    EXPECT_FALSE(View->activity().status(game).error.has_value());
+    EXPECT_TRUE(View->activity().status(game).downloading);
     Key(Qt::Key_Return); // Cancel
-    EXPECT_FALSE(View->status(game).downloading);
-    EXPECT_FALSE(View->status(game).error.has_value());
+    EXPECT_FALSE(View->activity().status(game).downloading);
+    EXPECT_FALSE(View->activity().status(game).error.has_value());
 }
 
 TEST_F(CatalogViewTest, DeleteAndClearCardNeedASecondPress) {
@@ -95,14 +95,15 @@ TEST_F(CatalogViewTest, DeleteAndClearCardNeedASecondPress) {
     Services->cardsWithData.insert(game.gameId);
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return VLTLibrary::isInstalled(game) && !View->status(game).downloading; }));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return VLTLibrary::isInstalled(game) && !View->activity().status(game).downloading; }));
     Key(Qt::Key_Right);
     ASSERT_EQ(View->model().focus, FocusDelete);
     Key(Qt::Key_Return);
     EXPECT_TRUE(View->model().confirmDelete);
     EXPECT_TRUE(VLTLibrary::isInstalled(game));
     Key(Qt::Key_Return);
+    EXPECT_TRUE(Services->events.contains("remove game star-catcher"));
     EXPECT_FALSE(VLTLibrary::isInstalled(game));
     EXPECT_EQ(View->model().focus, FocusPrimary);
 
@@ -134,8 +135,8 @@ TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
     Services->pendingRate(VLTRating{4.2, 3, 4}, std::nullopt);
     Draw();
     EXPECT_EQ(View->model().overlay, OverlayNone);
-    EXPECT_EQ(View->notice(), "Thanks! You gave Star Catcher 4 stars.");
-    EXPECT_EQ(View->noticeColor(), VLTStyle::Green);
+    EXPECT_EQ(View->activity().notice(), "Thanks! You gave Star Catcher 4 stars.");
+    EXPECT_EQ(View->activity().noticeColor(), VLTStyle::Green);
 
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
@@ -148,7 +149,7 @@ TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
     EXPECT_EQ(View->model().overlayMessage, "Could not send it: no connection to the server");
     Key(Qt::Key_Return);
     Services->pendingReport(std::nullopt);
-    EXPECT_EQ(View->notice(), "Thanks, we will review Star Catcher.");
+    EXPECT_EQ(View->activity().notice(), "Thanks, we will review Star Catcher.");
 }
 
 TEST_F(CatalogViewTest, SignedOutRatingAsksToSignIn) {
@@ -170,8 +171,8 @@ TEST_F(CatalogViewTest, ShareCopiesTheTextAndAddressAndSaysSo) {
     EXPECT_EQ(QApplication::clipboard()->text(),
               "I'm playing Star Catcher on Veltrano.\nhttp://127.0.0.1/veltrano/games/star-catcher/");
     EXPECT_EQ(Services->events.last(), "track share star-catcher");
-    EXPECT_EQ(View->noticeColor(), VLTStyle::Green);
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::shared("Star Catcher"));
+    EXPECT_EQ(View->activity().noticeColor(), VLTStyle::Green);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::shared("Star Catcher"));
 }
 
 TEST_F(CatalogViewTest, MouseSelectsCardsAndOpensScreens) {
@@ -257,10 +258,10 @@ TEST_F(CatalogViewTest, DownloadProgressShowsOnScreen) {
     Key(Qt::Key_Return);
     const VLTGame game = *View->game();
     ASSERT_TRUE(RunEventsUntil([&] {
-        const VLTGameStatus status = View->status(game);
+        const VLTGameStatus status = View->activity().status(game);
         return status.downloading && status.done > status.total / 5;
     }));
-    const VLTGameStatus status = View->status(game);
+    const VLTGameStatus status = View->activity().status(game);
     const QImage shot = View->grab().toImage();
     ASSERT_LT(status.done, status.total);
     const qreal filled = 576.0 * status.done / status.total;
@@ -268,7 +269,7 @@ TEST_F(CatalogViewTest, DownloadProgressShowsOnScreen) {
     EXPECT_NE(shot.pixelColor(int(78 + 576 - 4), 471).rgb() & 0xFFFFFF, VLTStyle::Accent & 0xFFFFFF);
     EXPECT_TRUE(View->hits().primary.isValid());
     Key(Qt::Key_Return); // Cancel
-    EXPECT_FALSE(View->status(game).downloading);
+    EXPECT_FALSE(View->activity().status(game).downloading);
 }
 
 } // namespace

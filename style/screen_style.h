@@ -76,8 +76,9 @@ qreal wrappedHeight(qreal width, int maxLines, const QString& text, const QFont&
                     qreal lineHeight = 1.0);
 
 // A pill button: corner radius half its height. Focused, it grows by 2.5 % of its size on every
-// side and gets a white 2-unit outline. The label is 16-unit medium main text, centred.
-void drawButton(QPainter& painter, const QRectF& rect, const QString& label, bool primary, bool focused);
+// side and gets a white 2-unit outline. The label is 16-unit medium text, centred, in `labelColor`.
+void drawButton(QPainter& painter, const QRectF& rect, const QString& label, bool primary, bool focused,
+                QRgb labelColor = MainText);
 // Label width plus 44, at least `minimum`.
 qreal buttonWidth(const QString& label, qreal minimum);
 
