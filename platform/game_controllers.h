@@ -20,8 +20,10 @@ struct ControllerState {
     int32_t Id = -1;  // SDL's instance id: stable while the controller stays connected
     std::string Name; // SDL's name, "" when it has none
     bool FullProfile = false;
-    uint32_t Buttons = 0; // console button mask (bit n = libretro joypad id n)
-    bool Leave = false;   // the options button
+    // Console button mask (bit n = libretro joypad id n). Without the full profile only the d-pad,
+    // A and X: enough to move through the screens, and games leave such a controller out.
+    uint32_t Buttons = 0;
+    bool Leave = false; // the options button
 };
 
 class GameControllers {

@@ -3,12 +3,12 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 
-#include "screens/screen_style.h"
+#include "style/question.h"
+#include "style/screen_style.h"
 
 using namespace VLTStyle;
 
@@ -71,6 +71,8 @@ void VLTAccountView::formChanged() {
         const auto which = VLTAccountForm::Field(field);
         inputs[field]->setVisible(shown.contains(which));
         inputs[field]->setPlaceholderText(form.placeholder(which));
+        // Nothing typed while a request is in flight changes what was sent.
+        inputs[field]->setReadOnly(form.busy());
         if (inputs[field]->text() != form.text(which)) inputs[field]->setText(form.text(which));
     }
     layoutRows();
@@ -105,19 +107,13 @@ void VLTAccountView::focusRow() {
 }
 
 void VLTAccountView::confirmDelete() {
-    auto* box = new QMessageBox(QMessageBox::Warning, "Veltrano", "Delete your account?",
-                                QMessageBox::NoButton, window());
-    box->setInformativeText(
-        "This deletes your Veltrano account, the ratings you gave and the reports you sent. "
-        "It can't be undone. Your games and high scores stay on this computer.");
-    box->addButton("Cancel", QMessageBox::RejectRole);
-    QPushButton* remove = box->addButton("Delete account", QMessageBox::DestructiveRole);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
-        if (button == static_cast<QAbstractButton*>(remove)) form.deleteConfirmed();
-    });
-    box->open();
+    // "Cancel" is the safe answer: it has the focus, so Return or A never deletes by accident.
+    VLTQuestion::ask(this, tr("Delete your account?"),
+                     tr("This deletes your Veltrano account, the ratings you gave and the reports you sent. "
+                        "It can't be undone. Your games and high scores stay on this computer."),
+                     {{tr("Cancel")}, {tr("Delete account"), true}}, 0, [view = QPointer(this)](int answer) {
+                         if (view && answer == 1) view->form.deleteConfirmed();
+                     });
 }
 
 int VLTAccountView::buttonAt(QPointF viewPoint) const {

@@ -4,6 +4,7 @@
 // operations.
 #pragma once
 
+#include <QCoreApplication>
 #include <QRectF>
 #include <QWidget>
 #include <array>
@@ -15,6 +16,8 @@
 class QLineEdit;
 
 class VLTAccountView : public QWidget, public VLTScreen {
+    Q_DECLARE_TR_FUNCTIONS(VLTAccountView)
+
   public:
     explicit VLTAccountView(VLTAccountService& service, QWidget* parent = nullptr);
 

@@ -57,7 +57,7 @@ void VLTAppDelegate::runTestHooks() {
     for (const ScriptedStep& step : ParseNavScript(hooks.nav.value_or(QString()), delay)) {
         QTimer::singleShot(Milliseconds(step.at), this, [this, step] {
             if (step.nav) {
-                scriptedNav(*step.nav);
+                routeNav(*step.nav);
             } else if (auto* screen = dynamic_cast<VLTCatalogScreen*>(mainWindow->centralWidget())) {
                 screen->typeInSearch(step.typed);
             }

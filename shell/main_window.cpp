@@ -11,6 +11,7 @@
 
 #include "navigation/navigation.h"
 #include "platform/resource_folder.h"
+#include "style/question.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ void VLTMainWindow::resizeContent(QSize size) {
 QWidget* VLTMainWindow::sheet() const {
     for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return dialog;
+    for (VLTQuestion* question : findChildren<VLTQuestion*>(Qt::FindDirectChildrenOnly))
+        if (question->isVisible()) return question;
     return nullptr;
 }
 
