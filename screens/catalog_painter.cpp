@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <functional>
 
 #include "screens/catalog_paint_parts.h"
 #include "style/screen_style.h"
@@ -36,25 +37,59 @@ void FilterRing(QPainter& painter, const QRectF& rect) {
     painter.restore();
 }
 
+// The header's labels, right to left: Credits, account, Phone joystick, genre, search.
+struct HeaderLabels {
+    QString credits, account, phone, genre, search;
+    qreal width() const {
+        return buttonWidth(credits, 0) + buttonWidth(account, 0) + buttonWidth(phone, 0) +
+               buttonWidth(genre, 0) + buttonWidth(search, 52) + 4 * 12;
+    }
+};
+
+// `text` cut with "…" to `width` units of the buttons' font, keeping `suffix` whole after it.
+QString Elided(const QString& text, qreal width, const QString& suffix = QString()) {
+    return QFontMetricsF(font(16, QFont::Medium)).elidedText(text, Qt::ElideRight, width) + suffix;
+}
+
+// Long names, genres and searches give way, one after the other, until the leftmost button keeps
+// clear of the logo: the genre and the account are cut, then the search shows only its glass.
+HeaderLabels FittedLabels(const VLTCatalogScene& scene, qreal available) {
+    const VLTCatalogModel& model = scene.model;
+    const QString genre = VLTCatalogTexts::genreButton(model.genre).chopped(2); // without " ▾"
+    const QString account = VLTCatalogTexts::accountButton(scene.profile);
+    HeaderLabels labels{"Credits", account, "Phone joystick", VLTCatalogTexts::genreButton(model.genre),
+                        VLTCatalogTexts::searchButton(model.query)};
+    const std::function<void(HeaderLabels&)> steps[] = {
+        [&](HeaderLabels& l) { l.genre = Elided(genre, 120, " ▾"); },
+        [&](HeaderLabels& l) { l.account = Elided(account, 100); },
+        [&](HeaderLabels& l) { l.search = VLTCatalogTexts::searchButton(QString()); },
+        [&](HeaderLabels& l) { l.genre = Elided(genre, 72, " ▾"); },
+        [&](HeaderLabels& l) { l.account = Elided(account, 64); },
+    };
+    for (const auto& step : steps) {
+        if (labels.width() <= available) break;
+        step(labels);
+    }
+    return labels;
+}
+
 void Header(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits, qreal& logoRight) {
     const VLTCatalogModel& model = scene.model;
     logoRight = drawLogo(painter, QPointF(56, 26), 40);
     drawText(painter, QPointF(56, 72), "Pixel art games", font(13, QFont::Normal, 0.5),
              QColor::fromRgb(SecondaryText));
     qreal right = 968;
-    hits.credits = HeaderButton(painter, right, "Credits", 0, model.focus == FocusCredits);
+    const HeaderLabels labels = FittedLabels(scene, right - logoRight - 24);
+    hits.credits = HeaderButton(painter, right, labels.credits, 0, model.focus == FocusCredits);
     right = hits.credits.left() - 12;
-    hits.account = HeaderButton(painter, right, VLTCatalogTexts::accountButton(scene.profile), 0,
-                                model.focus == FocusAccount);
+    hits.account = HeaderButton(painter, right, labels.account, 0, model.focus == FocusAccount);
     right = hits.account.left() - 12;
-    hits.phone = HeaderButton(painter, right, "Phone joystick", 0, model.focus == FocusPhone);
+    hits.phone = HeaderButton(painter, right, labels.phone, 0, model.focus == FocusPhone);
     right = hits.phone.left() - 12;
-    hits.genre =
-        HeaderButton(painter, right, VLTCatalogTexts::genreButton(model.genre), 0, model.focus == FocusGenre);
+    hits.genre = HeaderButton(painter, right, labels.genre, 0, model.focus == FocusGenre);
     if (model.genre) FilterRing(painter, hits.genre);
     right = hits.genre.left() - 12;
-    hits.search = HeaderButton(painter, right, VLTCatalogTexts::searchButton(model.query), 52,
-                               model.focus == FocusSearch);
+    hits.search = HeaderButton(painter, right, labels.search, 52, model.focus == FocusSearch);
     if (!model.query.isEmpty()) FilterRing(painter, hits.search);
 }
 

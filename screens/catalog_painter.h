@@ -41,7 +41,8 @@ struct VLTCatalogHits {
     QRectF primary, secondary, card, website, rate, share, report;
     QList<QRectF> cards; // one per shown game, also for cards scrolled out of sight
     QRectF overlay;
-    QList<QRectF> choices; // the open overlay's choices, the first choice first
+    QList<QRectF> choices; // the open overlay's choices in sight, the first in sight first
+    int firstChoice = 0;   // the choice of choices[0]
 };
 
 namespace VLTCatalogPainter {

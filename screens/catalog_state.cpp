@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <cmath>
 
 #include "navigation/navigation.h"
 
@@ -48,6 +49,7 @@ void VLTCatalogState::SetShown(const QList<VLTGame>& games) {
             }
     if (Model.inDetails() && Model.focus != FocusStrip)
         Model.focus = Model.games.isEmpty() ? FocusSearch : FocusStrip;
+    keepSelectionVisible();
 }
 
 void VLTCatalogState::select(int index) {
@@ -90,6 +92,7 @@ VLTCatalogAction VLTCatalogState::handleNav(int nav, const VLTSelectionFacts& fa
         Model.confirmDelete = false;
         if (Model.focus != FocusClearCard) Model.confirmCard = false;
     }
+    keepSelectionVisible();
     return action;
 }
 
@@ -196,10 +199,16 @@ void VLTCatalogState::openSearch() {
 }
 
 void VLTCatalogState::OpenGenres() {
-    Model.genres = Filter.genres().mid(0, MaxGenres);
+    Model.genres = Filter.genres();
     Model.choice = Model.genre ? int(Model.genres.indexOf(*Model.genre)) + 1 : 0;
+    Model.genreTop = 0;
+    KeepChoiceInSight();
     Model.overlay = OverlayGenres;
     Model.focus = FocusGenre;
+}
+
+void VLTCatalogState::KeepChoiceInSight() {
+    Model.genreTop = std::clamp(Model.genreTop, Model.choice - GenreRows + 1, Model.choice);
 }
 
 void VLTCatalogState::CloseOverlay() {
@@ -212,11 +221,13 @@ void VLTCatalogState::ChooseGenre() {
     CloseOverlay();
     applyFilter();
     Model.focus = Model.games.isEmpty() ? FocusGenre : FocusStrip;
+    keepSelectionVisible();
 }
 
 void VLTCatalogState::EndSearch() {
     CloseOverlay();
     Model.focus = Model.games.isEmpty() ? FocusSearch : FocusStrip;
+    keepSelectionVisible();
 }
 
 std::pair<int, int> VLTCatalogState::choiceRange() const {
@@ -250,6 +261,7 @@ VLTCatalogAction VLTCatalogState::OverlayNav(int nav) {
     else if (nav == (across ? VLTNavRight : VLTNavDown) && Model.choice < last)
         ++Model.choice;
     if (Model.overlay == OverlayGenres) {
+        KeepChoiceInSight();
         if (nav == VLTNavSelect)
             ChooseGenre();
         else if (nav == VLTNavBack)
@@ -339,6 +351,12 @@ double VLTCatalogState::maxScroll() const {
 
 void VLTCatalogState::scrollBy(double delta) {
     Model.scrollX = std::clamp(Model.scrollX - delta, 0.0, maxScroll());
+    // The details show the selected game, so its card stays in sight: the selection follows the
+    // strip to the nearest card wholly inside the window.
+    if (!Model.inDetails() || !Model.game()) return;
+    const int first = int(std::ceil(Model.scrollX / CardPitch));
+    const int last = int(std::floor((Model.scrollX + StripWidth - CardWidth) / CardPitch));
+    select(std::clamp(Model.selected, first, std::min(last, int(Model.games.size()) - 1)));
 }
 
 void VLTCatalogState::keepSelectionVisible() {

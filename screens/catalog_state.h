@@ -70,6 +70,7 @@ struct VLTCatalogModel {
     std::optional<QString> genre;
     QString query;
     QStringList genres; // offered by the genre overlay
+    int genreTop = 0;   // the genre list's first row in sight (0 is "All genres")
     int selected = 0;
     int focus = FocusStrip;
     double scrollX = 0;
@@ -95,7 +96,8 @@ struct VLTCatalogModel {
 class VLTCatalogState {
   public:
     static constexpr int MaxQueryLength = 40;
-    static constexpr int MaxGenres = 11;
+    // The genre list shows this many rows ("All genres" and 11 genres) and scrolls beyond them.
+    static constexpr int GenreRows = 12;
     // The strip: card pitch, card width and the window the cards scroll in.
     static constexpr double CardPitch = 205;
     static constexpr double CardWidth = 189;
@@ -140,9 +142,12 @@ class VLTCatalogState {
     // The choices the open overlay offers: the first and the last.
     std::pair<int, int> choiceRange() const;
 
-    // The wheel moved the strip by `delta` canvas units (positive moves the cards right).
+    // The wheel moved the strip by `delta` canvas units (positive moves the cards right). While the
+    // focus is on the strip or in the details, the selection moves to a card left in sight.
     void scrollBy(double delta);
-    // Scrolls so the selected card lies inside the strip window while the focus is in the details.
+    // Scrolls so the selected card lies inside the strip window while the focus is on the strip or
+    // in the details. Every operation that changes the games, the selection or the focus ends
+    // with it, so the details never describe a card out of sight.
     void keepSelectionVisible();
     double maxScroll() const;
 
@@ -153,6 +158,8 @@ class VLTCatalogState {
     VLTCatalogAction OverlayNav(int nav);
     VLTCatalogAction OpenOverlay(int overlay, const VLTSelectionFacts& facts);
     void OpenGenres();
+    // Scrolls the genre list so the chosen row is in sight.
+    void KeepChoiceInSight();
     void CloseOverlay();
     void ChooseGenre();
     void EndSearch();

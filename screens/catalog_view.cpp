@@ -63,7 +63,6 @@ void VLTCatalogView::paintEvent(QPaintEvent*) {
 
 void VLTCatalogView::handleNav(VLTNav nav) {
     Perform(State.handleNav(nav, Facts()));
-    State.keepSelectionVisible();
     update();
 }
 

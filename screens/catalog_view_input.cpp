@@ -68,9 +68,8 @@ std::optional<std::pair<int, int>> VLTCatalogView::HitAt(QPointF point) const {
 }
 
 std::optional<int> VLTCatalogView::ChoiceAt(QPointF point) const {
-    const int first = State.choiceRange().first;
     for (int k = 0; k < Hits.choices.size(); ++k)
-        if (Hits.choices[k].contains(point)) return first + k;
+        if (Hits.choices[k].contains(point)) return Hits.firstChoice + k;
     return std::nullopt;
 }
 
@@ -125,9 +124,10 @@ void VLTCatalogView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void VLTCatalogView::wheelEvent(QWheelEvent* event) {
-    // Trackpads report pixels; wheels report lines (in eighths of a degree, 120 a notch).
+    // Trackpads report pixels; wheels report notches (in eighths of a degree, 120 a notch), each
+    // one line of 10 units whatever the desktop's lines-per-notch setting (made for text).
     const QPoint pixels = event->pixelDelta();
-    const QPointF lines = QPointF(event->angleDelta()) / 120.0 * QApplication::wheelScrollLines();
+    const QPointF lines = QPointF(event->angleDelta()) / 120.0;
     const QPointF delta = pixels.isNull() ? lines * UnitsPerLine : QPointF(pixels);
     State.scrollBy(std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y());
     update();

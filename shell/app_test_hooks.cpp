@@ -33,6 +33,9 @@ void VLTAppDelegate::runTestHooks() {
     const VLTConfiguration& hooks = VLTConfig();
     const std::optional<QString>& delayText = hooks.delay;
     const double delay = HookDelay(delayText ? &*delayText : nullptr);
+    // A run driven by the hooks leaves the player's remembered window as it was.
+    for (const char* hook : {"VELTRANO_SHOT", "VELTRANO_NAV", "VELTRANO_WINDOW"})
+        if (qEnvironmentVariableIsSet(hook)) mainWindow->setKeepsGeometry(false);
 
     if (const auto size = ParseWindowSize(hooks.window.value_or(QString()))) mainWindow->resizeContent(*size);
 

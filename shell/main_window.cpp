@@ -92,7 +92,7 @@ QWidget* VLTMainWindow::sheet() const {
 }
 
 void VLTMainWindow::closeEvent(QCloseEvent* event) {
-    QSettings().setValue(GeometryKey, saveGeometry());
+    if (keepsGeometry) QSettings().setValue(GeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/catalog_state.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "navigation/navigation.h"
@@ -291,30 +292,98 @@ TEST_F(CatalogState, MouseChoosesInOverlaysAndClicksOutsideClose) {
     EXPECT_EQ(model.genre, "Puzzle");
 }
 
-TEST_F(CatalogState, ScrollStaysWithinTheStripAndFollowsTheSelection) {
+TEST_F(CatalogState, EveryGenreCanBeChosenFromAScrollingList) {
+    QList<VLTGame> games;
+    for (int k = 0; k < 16; ++k)
+        games.append(MakeGame(QString("g%1").arg(k), "Game", QString("Genre %1").arg(QChar('A' + k))));
+    state.showGames(games);
+    Navs({VLTNavUp, VLTNavLeft, VLTNavLeft, VLTNavLeft, VLTNavSelect});
+    ASSERT_EQ(model.overlay, OverlayGenres);
+    EXPECT_EQ(model.genres.size(), 16);
+    for (int k = 0; k < 15; ++k)
+        Nav(VLTNavDown);
+    EXPECT_EQ(model.choice, 15);
+    EXPECT_EQ(model.genreTop, 15 - VLTCatalogState::GenreRows + 1);
+    // Back up: the list scrolls only once the choice reaches its top row.
+    for (int k = 0; k < 11; ++k)
+        Nav(VLTNavUp);
+    EXPECT_EQ(model.genreTop, 4);
+    Nav(VLTNavUp);
+    EXPECT_EQ(model.genreTop, 3);
+    for (int k = 0; k < 11; ++k)
+        Nav(VLTNavDown);
+    Nav(VLTNavSelect);
+    EXPECT_EQ(model.genre, "Genre N");
+}
+
+// The selected card lies wholly inside the strip's window.
+bool SelectionInSight(const VLTCatalogModel& model) {
+    const double left = model.selected * VLTCatalogState::CardPitch;
+    return left >= model.scrollX &&
+           left + VLTCatalogState::CardWidth <= model.scrollX + VLTCatalogState::StripWidth;
+}
+
+TEST_F(CatalogState, ScrollStaysWithinTheStripAndTheSelectionFollowsIt) {
     const double max = 10 * 205 - 16 - 912;
     EXPECT_DOUBLE_EQ(state.maxScroll(), max);
     state.scrollBy(-5000);
     EXPECT_DOUBLE_EQ(model.scrollX, max);
+    EXPECT_EQ(model.selected, 6); // the first card wholly in sight
     state.scrollBy(100);
     EXPECT_DOUBLE_EQ(model.scrollX, max - 100);
     state.scrollBy(5000);
     EXPECT_DOUBLE_EQ(model.scrollX, 0);
+    EXPECT_EQ(model.selected, 3); // the last card wholly in sight
 
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 6; ++i)
         Nav(VLTNavRight);
-    state.keepSelectionVisible();
     EXPECT_DOUBLE_EQ(model.scrollX, 9 * 205 + 189 - 912);
-    Nav(VLTNavLeft);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
         Nav(VLTNavLeft);
-    state.keepSelectionVisible();
     EXPECT_DOUBLE_EQ(model.scrollX, 0);
+
+    // With the focus in the header the wheel only scrolls.
+    Nav(VLTNavUp);
+    state.scrollBy(-5000);
+    EXPECT_EQ(model.selected, 0);
 
     // Fewer cards than fit: nothing to scroll.
     state.showGames(MakeGames(4));
     state.scrollBy(-300);
     EXPECT_DOUBLE_EQ(model.scrollX, 0);
+}
+
+TEST_F(CatalogState, TheSelectedCardStaysInSightAfterEveryChange) {
+    const struct {
+        const char* what;
+        std::function<void(VLTCatalogState&)> change;
+    } cases[] = {
+        {"a new catalog arrives", [](VLTCatalogState& s) { s.showGames(MakeGames(31)); }},
+        {"a genre chosen with the mouse",
+         [](VLTCatalogState& s) {
+             s.hoverControl(FocusGenre, 0);
+             s.handleNav(VLTNavSelect, NotInstalled);
+             s.hoverChoice(1); // Arcade
+             s.clickChoice(1);
+         }},
+        {"a search ended by a click outside it",
+         [](VLTCatalogState& s) {
+             s.openSearch();
+             s.typeInSearch("2");
+             s.clickOutsideOverlay();
+         }},
+    };
+    for (const auto& change : cases) {
+        VLTCatalogState fresh;
+        fresh.showGames(MakeGames(30));
+        for (int i = 0; i < 27; ++i)
+            fresh.handleNav(VLTNavRight, NotInstalled);
+        ASSERT_EQ(fresh.model().game()->gameId, "g27");
+        change.change(fresh);
+        EXPECT_EQ(fresh.model().game()->gameId, "g27") << change.what;
+        EXPECT_EQ(fresh.model().focus, FocusStrip) << change.what;
+        EXPECT_TRUE(SelectionInSight(fresh.model())) << change.what;
+    }
 }
 
 } // namespace

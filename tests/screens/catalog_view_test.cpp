@@ -234,8 +234,10 @@ TEST_F(CatalogViewTest, WheelScrollsTheStrip) {
     const QPointF at(512, 200);
     QWheelEvent wheel(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
+    // One notch is 10 units, whatever the desktop's lines per notch.
+    QApplication::setWheelScrollLines(3);
     QCoreApplication::sendEvent(View.get(), &wheel);
-    EXPECT_DOUBLE_EQ(View->model().scrollX, 10 * QApplication::wheelScrollLines());
+    EXPECT_DOUBLE_EQ(View->model().scrollX, 10);
     QWheelEvent far(at, at, QPoint(-5000, 0), QPoint(), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                     false);
     QCoreApplication::sendEvent(View.get(), &far);
