@@ -4,7 +4,9 @@
 #include <QWebEngineProfile>
 
 VLTWebPage::VLTWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
-    connect(this, &QWebEnginePage::loadFinished, this, [this] { loaded_ = true; });
+    // Only a page that loaded is locked in place; after a failed load the page itself (or the
+    // player's retry) may still load it.
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { loaded_ = loaded_ || ok; });
 }
 
 bool VLTWebPage::acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) {
