@@ -35,6 +35,8 @@ void VLTCatalogActivity::load() {
             Changed.games(*games);
         }
     SetNotice(VLTCatalogTexts::LookingForGames, VLTStyle::SecondaryText);
+    Loading = true;
+    Failed = false;
 
     QNetworkRequest request(QUrl(Base + "catalog.json"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -50,6 +52,8 @@ void VLTCatalogActivity::load() {
 void VLTCatalogActivity::CatalogArrived(const QByteArray& data, int status) {
     const std::optional<QList<VLTGame>> games =
         !data.isEmpty() && status == 200 ? VLTGame::parse(data, Base) : std::nullopt;
+    Loading = false;
+    Failed = !games;
     if (games) {
         // Replaced whole, so a crash mid-write never leaves half a catalog for the next start.
         QSaveFile file(VLTLibrary::catalogPath());

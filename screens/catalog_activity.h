@@ -33,11 +33,14 @@ class VLTCatalogActivity : public QObject {
     VLTCatalogActivity(VLTCatalogServices& services, Listener listener);
     ~VLTCatalogActivity() override;
 
-    // Shows the cached catalog, fetches the current one, and fetches the ratings.
+    // Shows the cached catalog, fetches the current one, and fetches the ratings. Again to retry.
     void load();
     // Fetches the ratings again.
     void loadRatings();
 
+    // The current catalog is on its way; it could not be fetched the last time.
+    bool loading() const { return Loading; }
+    bool failed() const { return Failed; }
     const std::optional<QString>& notice() const { return Notice; }
     QRgb noticeColor() const { return NoticeColor; }
     // A notice that leaves after six seconds (unless another replaces it first).
@@ -73,6 +76,8 @@ class VLTCatalogActivity : public QObject {
     Listener Changed;
     QString Base;
     bool HaveGames = false;
+    bool Loading = false;
+    bool Failed = false;
     std::optional<QString> Notice;
     QRgb NoticeColor = 0;
     int NoticeGeneration = 0;

@@ -68,10 +68,14 @@ VLTCatalogAction VLTCatalogState::handleNav(int nav, const VLTSelectionFacts& fa
     updateVisibility(facts);
     const bool any = !Model.games.isEmpty();
     VLTCatalogAction action = VLTCatalogAction::None;
+    if (nav == VLTNavBack && (Model.focus == FocusStrip || !Model.inDetails()) && ClearFilters())
+        return action;
     switch (Model.focus) {
     case FocusStrip:
         if (nav == VLTNavUp)
             Model.focus = FocusCredits;
+        else if (nav == VLTNavSelect && !any && Model.retryOffered)
+            action = VLTCatalogAction::Retry;
         else if ((nav == VLTNavDown || nav == VLTNavSelect) && any)
             Model.focus = FocusPrimary;
         else if (nav == VLTNavLeft && Model.selected > 0)
@@ -103,7 +107,7 @@ VLTCatalogAction VLTCatalogState::HeaderNav(int nav) {
     const int position = int(std::find(std::begin(Order), std::end(Order), Model.focus) - std::begin(Order));
     switch (nav) {
     case VLTNavDown:
-        if (!Model.games.isEmpty()) Model.focus = FocusStrip;
+        if (!Model.games.isEmpty() || Model.retryOffered) Model.focus = FocusStrip;
         return VLTCatalogAction::None;
     case VLTNavLeft:
         if (position + 1 < int(std::size(Order))) Model.focus = Order[position + 1];
@@ -205,6 +209,16 @@ void VLTCatalogState::OpenGenres() {
     KeepChoiceInSight();
     Model.overlay = OverlayGenres;
     Model.focus = FocusGenre;
+}
+
+bool VLTCatalogState::ClearFilters() {
+    if (Model.query.isEmpty() && !Model.genre) return false;
+    Model.query.clear();
+    Model.genre.reset();
+    applyFilter();
+    Model.focus = FocusStrip;
+    keepSelectionVisible();
+    return true;
 }
 
 void VLTCatalogState::KeepChoiceInSight() {

@@ -53,6 +53,7 @@ enum class VLTCatalogAction {
     PhonePad,     // open the phone pairing sheet
     SendRating,   // send the overlay's stars for the overlay's game
     SendReport,   // send the overlay's report reason for the overlay's game
+    Retry,        // fetch the catalog again (offered while there is none to show)
 };
 
 // What the view knows about the selected game when a command arrives.
@@ -84,6 +85,8 @@ struct VLTCatalogModel {
     bool confirmCard = false;
     bool secondaryVisible = false;
     bool cardVisible = false;
+    // No catalog at all could be loaded: the strip's place offers Retry, focused with the strip.
+    bool retryOffered = false;
 
     // The selected game, nothing when the selection is outside the shown games.
     const VLTGame* game() const {
@@ -113,6 +116,8 @@ class VLTCatalogState {
 
     // Whether Delete and Clear card are offered for the selected game.
     void updateVisibility(const VLTSelectionFacts& facts);
+    // Whether Retry is offered (the catalog could not be fetched and none is cached).
+    void offerRetry(bool offered) { Model.retryOffered = offered && Filter.games().isEmpty(); }
     // A navigation command (VLTNav), with what the view knows about the selected game.
     VLTCatalogAction handleNav(int nav, const VLTSelectionFacts& facts);
     // Text typed while the search overlay is open: DEL (127) or backspace (8) removes the last
@@ -156,6 +161,8 @@ class VLTCatalogState {
     VLTCatalogAction DetailsNav(int nav, const VLTSelectionFacts& facts);
     VLTCatalogAction HeaderNav(int nav);
     VLTCatalogAction OverlayNav(int nav);
+    // Back with a search or genre on and no overlay: both are cleared.
+    bool ClearFilters();
     VLTCatalogAction OpenOverlay(int overlay, const VLTSelectionFacts& facts);
     void OpenGenres();
     // Scrolls the genre list so the chosen row is in sight.

@@ -44,6 +44,7 @@ VLTCatalogScene VLTCatalogView::Scene() {
         .model = State.model(),
         .allGames = State.allGames(),
         .notice = Activity->notice(),
+        .loading = Activity->loading(),
         .noticeColor = Activity->noticeColor(),
         .profile = Services->profile(),
         .status = [this](const VLTGame& game) { return Activity->status(game); },
@@ -57,6 +58,7 @@ void VLTCatalogView::paintEvent(QPaintEvent*) {
     // The Delete and Clear card buttons follow the game's state as it changes (a download that
     // finishes, a card written by a game), not only when a command arrives.
     State.updateVisibility(Facts());
+    State.offerRetry(Activity->failed());
     QPainter painter(this);
     VLTCatalogPainter::paint(painter, QSizeF(size()), Scene(), Hits);
 }

@@ -43,6 +43,10 @@ void VLTCatalogView::Perform(VLTCatalogAction action) {
     case VLTCatalogAction::PhonePad:
         if (shell) shell->showPhonePad();
         break;
+    case VLTCatalogAction::Retry:
+        Activity->load();
+        State.offerRetry(false);
+        break;
     case VLTCatalogAction::SendRating:
         Activity->rate(*model.overlayGame, model.choice, FinishRequest(model.overlayGame->gameId));
         break;

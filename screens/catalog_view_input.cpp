@@ -101,6 +101,10 @@ void VLTCatalogView::mousePressEvent(QMouseEvent* event) {
         update();
         return;
     }
+    if (Hits.retry.contains(point)) {
+        State.hoverControl(FocusStrip, 0);
+        return handleNav(VLTNavSelect);
+    }
     const auto hit = HitAt(point);
     if (!hit) return;
     State.hoverControl(hit->first, hit->second);

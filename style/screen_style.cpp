@@ -128,6 +128,14 @@ qreal drawWrapped(QPainter& painter, QPointF at, qreal width, int maxLines, cons
     });
 }
 
+qreal drawWrappedCentred(QPainter& painter, QPointF at, qreal width, int maxLines, const QString& text,
+                         const QFont& font, QColor color, qreal lineHeight) {
+    return LayOut(width, maxLines, text, font, lineHeight, [&](const QString& line, qreal y) {
+        drawText(painter, QPointF(at.x() + (width - textWidth(line, font)) / 2, at.y() + y), line, font,
+                 color);
+    });
+}
+
 qreal wrappedHeight(qreal width, int maxLines, const QString& text, const QFont& font, qreal lineHeight) {
     return LayOut(width, maxLines, text, font, lineHeight, [](const QString&, qreal) {});
 }

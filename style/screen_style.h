@@ -71,6 +71,9 @@ qreal textWidth(const QString& text, const QFont& font);
 // the height drawn.
 qreal drawWrapped(QPainter& painter, QPointF at, qreal width, int maxLines, const QString& text,
                   const QFont& font, QColor color, qreal lineHeight = 1.0);
+// The same with every line centred in `width`.
+qreal drawWrappedCentred(QPainter& painter, QPointF at, qreal width, int maxLines, const QString& text,
+                         const QFont& font, QColor color, qreal lineHeight = 1.0);
 // The height drawWrapped would use, without drawing.
 qreal wrappedHeight(qreal width, int maxLines, const QString& text, const QFont& font,
                     qreal lineHeight = 1.0);
