@@ -81,11 +81,22 @@ void Search(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
         panel.x() + 28 + drawText(painter, QPointF(panel.x() + 28, y), "🔍", big, QColor::fromRgb(MainText)) +
         12;
     const QString& query = scene.model.query;
+    // The clear control at the panel's right end, while there is something to clear.
+    const qreal textRight = panel.right() - 28 - 40;
+    if (!query.isEmpty()) {
+        hits.clearSearch = QRectF(panel.right() - 28 - 30, y, 30, QFontMetricsF(big).height());
+        drawCentred(painter, hits.clearSearch, "✕", font(18), QColor::fromRgb(SecondaryText));
+    }
     // A query wider than the panel slides left under a clip, so its end and the caret stay in sight.
-    const qreal textRight = panel.right() - 28;
     const qreal shift = std::max(0.0, textWidth(query, big) + 4 - (textRight - textLeft));
     painter.save();
     painter.setClipRect(QRectF(textLeft, panel.y(), textRight - textLeft, panel.height()), Qt::IntersectClip);
+    if (scene.model.querySelected) {
+        QColor selection = QColor::fromRgb(Accent);
+        selection.setAlphaF(0.45);
+        painter.fillRect(QRectF(textLeft - shift, y, textWidth(query, big), QFontMetricsF(big).height()),
+                         selection);
+    }
     const qreal caretX = textLeft - shift +
                          (query.isEmpty() ? 0
                                           : drawText(painter, QPointF(textLeft - shift, y), query, big,
@@ -184,6 +195,7 @@ void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
 
 void VLTCatalogPaint::overlay(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
     hits.overlay = QRectF();
+    hits.clearSearch = QRectF();
     hits.choices.clear();
     hits.firstChoice = scene.model.overlay == OverlayRate ? 1 : 0; // the stars count from one
     if (scene.model.overlay == OverlayNone) return;

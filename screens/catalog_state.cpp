@@ -198,6 +198,7 @@ VLTCatalogAction VLTCatalogState::OpenOverlay(int overlay, const VLTSelectionFac
 
 void VLTCatalogState::openSearch() {
     QueryBefore = Model.query;
+    Model.querySelected = false;
     Model.overlay = OverlaySearch;
     Model.focus = FocusSearch;
 }
@@ -321,6 +322,15 @@ bool VLTCatalogState::finishRequest(const QString& gameId, const std::optional<Q
 bool VLTCatalogState::typeInSearch(const QString& text) {
     if (Model.overlay != OverlaySearch) return false;
     const QString before = Model.query;
+    // With the query selected, whatever is typed replaces it (a deletion just clears it).
+    if (Model.querySelected && !text.isEmpty()) {
+        Model.querySelected = false;
+        Model.query.clear();
+        if (text.front() == QChar(127) || text.front() == QChar(8)) {
+            applyFilter();
+            return true;
+        }
+    }
     for (const char32_t c : text.toUcs4()) {
         if (c == 127 || c == 8) {
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, Model.query);
@@ -333,6 +343,30 @@ bool VLTCatalogState::typeInSearch(const QString& text) {
     if (Model.query == before) return false;
     applyFilter();
     return true;
+}
+
+void VLTCatalogState::selectAllSearch() {
+    Model.querySelected = Model.overlay == OverlaySearch && !Model.query.isEmpty();
+}
+
+void VLTCatalogState::deleteSearchWord() {
+    if (Model.overlay != OverlaySearch) return;
+    if (Model.querySelected) return clearSearch();
+    // The blanks before the cursor, then the word before them.
+    qsizetype end = Model.query.size();
+    while (end > 0 && Model.query[end - 1].isSpace())
+        --end;
+    while (end > 0 && !Model.query[end - 1].isSpace())
+        --end;
+    Model.query.truncate(end);
+    applyFilter();
+}
+
+void VLTCatalogState::clearSearch() {
+    if (Model.overlay != OverlaySearch) return;
+    Model.querySelected = false;
+    Model.query.clear();
+    applyFilter();
 }
 
 void VLTCatalogState::hoverControl(int focus, int cardIndex) {

@@ -70,6 +70,7 @@ struct VLTCatalogModel {
     QList<VLTGame> games; // shown: filtered, at most 64
     std::optional<QString> genre;
     QString query;
+    bool querySelected = false; // Ctrl+A in the search: the next key replaces the whole query
     QStringList genres; // offered by the genre overlay
     int genreTop = 0;   // the genre list's first row in sight (0 is "All genres")
     int selected = 0;
@@ -126,6 +127,11 @@ class VLTCatalogState {
     bool typeInSearch(const QString& text);
     // Opens the search overlay (the "/" key, Ctrl+F).
     void openSearch();
+    // The search's editing commands, as in any text field: select all (Ctrl+A), delete the last
+    // word (Ctrl+Backspace), clear (the clear control).
+    void selectAllSearch();
+    void deleteSearchWord();
+    void clearSearch();
 
     // The 4-second confirmation window of the arming with this generation ran out.
     void expireConfirmation(int generation);

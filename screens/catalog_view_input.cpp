@@ -26,6 +26,16 @@ void VLTCatalogView::keyPressEvent(QKeyEvent* event) {
         typeInSearch(event->text());
         return;
     }
+    if (searching &&
+        (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::DeleteStartOfWord) ||
+         (ctrl && key == Qt::Key_Backspace))) {
+        if (event->matches(QKeySequence::SelectAll))
+            State.selectAllSearch();
+        else
+            State.deleteSearchWord();
+        update();
+        return;
+    }
     if (searching && event->matches(QKeySequence::Paste)) {
         QString text = QApplication::clipboard()->text();
         text.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
@@ -94,7 +104,9 @@ void VLTCatalogView::mousePressEvent(QMouseEvent* event) {
     const VLTCatalogModel& model = State.model();
     if (model.overlay != OverlayNone) {
         if (model.sending) return;
-        if (const std::optional<int> choice = ChoiceAt(point))
+        if (Hits.clearSearch.contains(point))
+            State.clearSearch();
+        else if (const std::optional<int> choice = ChoiceAt(point))
             Perform(State.clickChoice(*choice));
         else if (!Hits.overlay.contains(point))
             State.clickOutsideOverlay();

@@ -6,6 +6,7 @@
 #include "navigation/navigation.h"
 #include "tests/screens/catalog_games.h"
 
+using testing_support::GameIds;
 using testing_support::MakeGame;
 using testing_support::MakeGames;
 using Action = VLTCatalogAction;
@@ -314,6 +315,37 @@ TEST_F(CatalogState, EveryGenreCanBeChosenFromAScrollingList) {
         Nav(VLTNavDown);
     Nav(VLTNavSelect);
     EXPECT_EQ(model.genre, "Genre N");
+}
+
+TEST_F(CatalogState, SearchEditsAsAnyTextField) {
+    state.openSearch();
+    state.typeInSearch("game  one two");
+    state.deleteSearchWord();
+    EXPECT_EQ(model.query, "game  one ");
+    state.deleteSearchWord();
+    EXPECT_EQ(model.query, "game  ");
+    // Select all: the next key replaces the query, a deletion clears it.
+    state.selectAllSearch();
+    EXPECT_TRUE(model.querySelected);
+    state.typeInSearch("7");
+    EXPECT_EQ(model.query, "7");
+    EXPECT_EQ(GameIds(model.games), QStringList({"g7"}));
+    state.selectAllSearch();
+    state.typeInSearch(QString(QChar(8)));
+    EXPECT_EQ(model.query, "");
+    state.typeInSearch("x");
+    state.clearSearch();
+    EXPECT_EQ(model.query, "");
+    EXPECT_EQ(model.games.size(), 10);
+    // Nothing selected with an empty query, and Back outside the overlay clears a search left on.
+    state.selectAllSearch();
+    EXPECT_FALSE(model.querySelected);
+    state.typeInSearch("9");
+    Nav(VLTNavSelect);
+    ASSERT_EQ(model.games.size(), 1);
+    Nav(VLTNavBack);
+    EXPECT_EQ(model.query, "");
+    EXPECT_EQ(model.games.size(), 10);
 }
 
 // The selected card lies wholly inside the strip's window.
