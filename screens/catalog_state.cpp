@@ -185,6 +185,7 @@ VLTCatalogAction VLTCatalogState::OpenOverlay(int overlay, const VLTSelectionFac
     Model.overlayGame = *Model.game();
     Model.overlayMessage.reset();
     Model.sending = false;
+    Model.reportArmed = false;
     if (facts.signedIn) {
         Model.overlay = overlay;
         Model.choice = overlay == OverlayRate ? (facts.myStars > 0 ? int(facts.myStars) : 5) : 0;
@@ -283,7 +284,10 @@ VLTCatalogAction VLTCatalogState::OverlayNav(int nav) {
             CloseOverlay();
         return VLTCatalogAction::None;
     }
-    if (nav != VLTNavSelect) Model.overlayMessage.reset();
+    if (nav != VLTNavSelect) {
+        Model.overlayMessage.reset();
+        Model.reportArmed = false;
+    }
     if (nav == VLTNavBack) CloseOverlay();
     return nav == VLTNavSelect ? SubmitOverlay() : VLTCatalogAction::None;
 }
@@ -300,6 +304,12 @@ VLTCatalogAction VLTCatalogState::SubmitOverlay() {
         Model.overlayMessage = QStringLiteral("Saving…");
         return VLTCatalogAction::SendRating;
     case OverlayReport:
+        // A report is asked for once more before it goes: one stray press sends nothing.
+        if (!Model.reportArmed) {
+            Model.reportArmed = true;
+            Model.overlayMessage = QStringLiteral("Send this report? Select again to send it.");
+            return VLTCatalogAction::None;
+        }
         Model.sending = true;
         Model.overlayMessage = QStringLiteral("Sending…");
         return VLTCatalogAction::SendReport;

@@ -81,6 +81,7 @@ struct VLTCatalogModel {
     bool overlayForReport = false;
     int choice = 0;
     bool sending = false;
+    bool reportArmed = false; // the report's reason was chosen once: the next select sends it
     std::optional<QString> overlayMessage;
     bool confirmDelete = false;
     bool confirmCard = false;

@@ -102,19 +102,24 @@ const GoldenCase Cases[] = {
     {"overlay-report",
      [](CatalogScene& s) {
          Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
-         Navs(s, {VLTNavSelect, VLTNavDown, VLTNavSelect}, SignedIn);
+         Navs(s, {VLTNavSelect, VLTNavDown, VLTNavSelect, VLTNavSelect}, SignedIn);
          s.state.finishRequest("star-catcher", QString("no connection to the server"));
      }},
     // A server's message of any length stays inside the panel: two lines, then cut.
     {"overlay-report-long-error",
      [](CatalogScene& s) {
          Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
-         Navs(s, {VLTNavSelect, VLTNavSelect}, SignedIn);
+         Navs(s, {VLTNavSelect, VLTNavSelect, VLTNavSelect}, SignedIn);
          s.state.finishRequest("star-catcher",
                                QString("the report service is being moved to a new data centre tonight and "
                                        "cannot accept anything until it is back; every report sent meanwhile "
                                        "is refused with this very long explanation, ")
                                    .repeated(3));
+     }},
+    {"overlay-report-confirm",
+     [](CatalogScene& s) {
+         Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
+         Navs(s, {VLTNavSelect, VLTNavDown, VLTNavDown, VLTNavSelect}, SignedIn);
      }},
     {"overlay-sign-in",
      [](CatalogScene& s) {

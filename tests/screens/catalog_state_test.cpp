@@ -261,6 +261,13 @@ TEST_F(CatalogState, ReportChoosesAmongFourReasons) {
     EXPECT_EQ(model.choice, 0);
     Navs({VLTNavDown, VLTNavDown, VLTNavDown, VLTNavDown});
     EXPECT_EQ(model.choice, 3);
+    // Asked once more; moving to another reason asks again.
+    EXPECT_EQ(Nav(VLTNavSelect), Action::None);
+    EXPECT_EQ(model.overlayMessage, "Send this report? Select again to send it.");
+    Nav(VLTNavUp);
+    EXPECT_FALSE(model.overlayMessage.has_value());
+    Nav(VLTNavDown);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::None);
     EXPECT_EQ(Nav(VLTNavSelect), Action::SendReport);
     EXPECT_EQ(model.overlayMessage, "Sending…");
     EXPECT_TRUE(state.finishRequest("g0", QString("this game is not in the catalog any more")));

@@ -144,6 +144,8 @@ TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
     ASSERT_EQ(View->model().overlay, OverlayReport);
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
+    EXPECT_FALSE(Services->events.last().startsWith("report")); // asked once more first
+    Key(Qt::Key_Return);
     EXPECT_EQ(Services->events.last(), "report star-catcher offensive");
     Services->pendingReport(QString("no connection to the server"));
     EXPECT_EQ(View->model().overlayMessage, "Could not send it: no connection to the server");

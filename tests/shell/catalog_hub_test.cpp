@@ -108,6 +108,7 @@ TEST_F(CatalogHubTest, SignedInPlayerDownloadsRatesReportsAndShares) {
     for (int i = 0; i < 3; ++i)
         view->handleNav(VLTNavDown);
     view->handleNav(VLTNavSelect);
+    view->handleNav(VLTNavSelect); // Send this report? Yes.
     ASSERT_TRUE(RunEventsUntil([&] { return view->model().overlay == OverlayNone; }));
     EXPECT_EQ(view->activity().notice(), "Thanks, we will review Star Catcher.");
     EXPECT_TRUE(Requests("POST").contains("/api/veltrano/games/star-catcher/report"));
