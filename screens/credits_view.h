@@ -26,6 +26,8 @@ class VLTCreditsView : public QWidget, public VLTScreen {
   private:
     // Draws the page in canvas units (measures only, with a null painter); its height.
     qreal drawPage(QPainter* painter, qreal width) const;
+    // Over the page, fixed in the view: where it is scrolled to, and a fade when more follows.
+    void drawScrollHint(QPainter& painter, qreal width, qreal page) const;
     // min(width / 1024, height / 576): the canvas scale.
     qreal scale() const;
     // The page's width in canvas units: the canvas's, or less in a narrow window.

@@ -17,6 +17,25 @@ TEST(Credits, SectionsReadFromTheirText) {
               "zlib: zlib licence\nCopyright A");
 }
 
+TEST(Credits, HardWrappedParagraphsReflow) {
+    const QString licence = "Redistribution and use in source and binary forms, with or without\n"
+                            "modification, are permitted.\n"
+                            "\n"
+                            "1. Redistributions of source code must retain the above copyright notice, this\n"
+                            "   list of conditions.\n"
+                            "Copyright (c) 2026 the Veltrano developers\n"
+                            "Short line\n"
+                            "another short line";
+    EXPECT_EQ(
+        VLTCredits::reflow(licence),
+        "Redistribution and use in source and binary forms, with or without modification, are permitted.\n"
+        "\n"
+        "1. Redistributions of source code must retain the above copyright notice, this list of conditions.\n"
+        "Copyright (c) 2026 the Veltrano developers\n"
+        "Short line\n"
+        "another short line");
+}
+
 TEST(Credits, ThePageHasTheFiveSectionsAndTheThirdPartySoftware) {
     const auto sections = VLTCredits::sections();
     QStringList titles;
