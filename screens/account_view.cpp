@@ -26,6 +26,8 @@ VLTAccountView::VLTAccountView(VLTAccountService& service, QWidget* parent)
     : QWidget(parent), form(service, {[this] { formChanged(); }, [this] { confirmDelete(); }, leave}) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAccessibleName(tr("Account"));
+    VLTInstallScreenAccessibility();
     for (int field = 0; field < 3; ++field) {
         auto* input = new QLineEdit(this);
         input->setFrame(false);
@@ -71,6 +73,7 @@ void VLTAccountView::formChanged() {
         const auto which = VLTAccountForm::Field(field);
         inputs[field]->setVisible(shown.contains(which));
         inputs[field]->setPlaceholderText(form.placeholder(which));
+        inputs[field]->setAccessibleName(form.placeholder(which));
         // Nothing typed while a request is in flight changes what was sent.
         inputs[field]->setReadOnly(form.busy());
         if (inputs[field]->text() != form.text(which)) inputs[field]->setText(form.text(which));
@@ -80,7 +83,45 @@ void VLTAccountView::formChanged() {
     // Focus moves once the current event is handled, so a key that changed the row does not also
     // reach the newly focused input.
     QTimer::singleShot(0, this, [this] { focusRow(); });
+    if (form.onButtonRow()) VLTAccessibleFocus(this, accessibleFocus());
     update();
+}
+
+namespace {
+constexpr int Heading = 100, Message = 101;
+}
+
+QList<int> VLTAccountView::accessibleParts() const {
+    QList<int> parts{Heading};
+    for (int k = 0; k < int(buttonRects.size()); ++k)
+        parts.append(k);
+    if (!form.message().isEmpty()) parts.append(Message);
+    return parts;
+}
+
+int VLTAccountView::accessibleFocus() const {
+    return form.onButtonRow() && !form.busy() ? form.focus() : -1;
+}
+
+VLTAccessiblePart VLTAccountView::accessiblePart(int key) const {
+    const QTransform toWidget = canvasTransform(size());
+    if (key == Heading) {
+        const std::optional<QJsonObject> profile = form.profile();
+        return {.role = QAccessible::StaticText,
+                .name = profile ? tr("Signed in as %1").arg(profile->value("name").toString())
+                                : form.creating() ? tr("Create your Veltrano account") : tr("Sign in to Veltrano"),
+                .description = profile ? profile->value("email").toString() : QString()};
+    }
+    if (key == Message)
+        return {.role = QAccessible::StaticText, .name = form.message()};
+    const QStringList labels = form.buttons();
+    if (key < 0 || key >= labels.size() || key >= int(buttonRects.size())) return {.role = QAccessible::NoRole};
+    return {.role = QAccessible::PushButton,
+            .name = labels[key],
+            .rect = toWidget.mapRect(buttonRects[size_t(key)]),
+            .focused = accessibleFocus() == key,
+            .shown = !form.busy(),
+            .press = [this, key] { const_cast<VLTAccountForm&>(form).clickButton(key); }};
 }
 
 void VLTAccountView::placeInputs() {

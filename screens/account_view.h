@@ -12,10 +12,11 @@
 
 #include "navigation/navigation.h"
 #include "screens/account_form.h"
+#include "screens/screen_accessible.h"
 
 class QLineEdit;
 
-class VLTAccountView : public QWidget, public VLTScreen {
+class VLTAccountView : public QWidget, public VLTScreen, public VLTAccessibleScreen {
     Q_DECLARE_TR_FUNCTIONS(VLTAccountView)
 
   public:
@@ -24,6 +25,11 @@ class VLTAccountView : public QWidget, public VLTScreen {
     void handleNav(VLTNav nav) override;
     const VLTAccountForm& state() const { return form; }
     QLineEdit* input(VLTAccountForm::Field field) const { return inputs[field]; }
+
+    // For screen readers: the heading, the buttons and the message (the text inputs are widgets).
+    QList<int> accessibleParts() const override;
+    VLTAccessiblePart accessiblePart(int key) const override;
+    int accessibleFocus() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

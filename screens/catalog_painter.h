@@ -43,7 +43,7 @@ struct VLTCatalogHits {
     QRectF retry;        // offered in place of the strip when no catalog could be loaded
     QList<QRectF> cards; // one per shown game, also for cards scrolled out of sight
     QRectF overlay;
-    QRectF clearSearch; // the search's clear control, while there is a query
+    QRectF clearSearch;    // the search's clear control, while there is a query
     QList<QRectF> choices; // the open overlay's choices in sight, the first in sight first
     int firstChoice = 0;   // the choice of choices[0]
 };

@@ -71,8 +71,8 @@ struct VLTCatalogModel {
     std::optional<QString> genre;
     QString query;
     bool querySelected = false; // Ctrl+A in the search: the next key replaces the whole query
-    QStringList genres; // offered by the genre overlay
-    int genreTop = 0;   // the genre list's first row in sight (0 is "All genres")
+    QStringList genres;         // offered by the genre overlay
+    int genreTop = 0;           // the genre list's first row in sight (0 is "All genres")
     int selected = 0;
     int focus = FocusStrip;
     double scrollX = 0;

@@ -16,6 +16,8 @@ VLTCatalogView::VLTCatalogView(QWidget* parent, std::unique_ptr<VLTCatalogServic
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName("Catalog");
+    VLTInstallScreenAccessibility();
     Activity->load();
 }
 
@@ -65,6 +67,7 @@ void VLTCatalogView::paintEvent(QPaintEvent*) {
 
 void VLTCatalogView::handleNav(VLTNav nav) {
     Perform(State.handleNav(nav, Facts()));
+    AnnounceFocus();
     update();
 }
 

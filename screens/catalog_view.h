@@ -7,14 +7,16 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "navigation/navigation.h"
 #include "screens/catalog_activity.h"
 #include "screens/catalog_painter.h"
 #include "screens/catalog_services.h"
 #include "screens/catalog_state.h"
+#include "screens/screen_accessible.h"
 
-class VLTCatalogView : public QWidget, public VLTCatalogScreen {
+class VLTCatalogView : public QWidget, public VLTCatalogScreen, public VLTAccessibleScreen {
   public:
     // `services` are the account, web API and card store the screen works with: the shell hands
     // it the running application's, tests their own.
@@ -33,6 +35,12 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen {
     // Where the last frame drew each control, in canvas units.
     const VLTCatalogHits& hits() const { return Hits; }
 
+    // For screen readers: the header's buttons, the strip of cards, the details and their
+    // buttons, Retry, and the open overlay.
+    QList<int> accessibleParts() const override;
+    VLTAccessiblePart accessiblePart(int key) const override;
+    int accessibleFocus() const override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,6 +56,8 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen {
     // Whether an answer for `gameId` still matters, closing the overlay on success.
     VLTCatalogActivity::Finished FinishRequest(const QString& gameId);
     void Arm();
+    // Tells a screen reader where the focus went, when it moved (a card, a button, a choice).
+    void AnnounceFocus();
     // Mouse: the control under a canvas point (focus and card index), and the overlay choice.
     std::optional<std::pair<int, int>> HitAt(QPointF point) const;
     std::optional<int> ChoiceAt(QPointF point) const;
@@ -57,4 +67,5 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen {
     VLTCatalogHits Hits;
     // After the services and the state it reports to.
     std::unique_ptr<VLTCatalogActivity> Activity;
+    std::tuple<int, int, int, int> Announced{-1, -1, -1, -1}; // focus, selection, overlay, choice
 };

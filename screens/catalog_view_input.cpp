@@ -94,6 +94,7 @@ void VLTCatalogView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (const auto hit = HitAt(point)) {
         State.hoverControl(hit->first, hit->second);
+        AnnounceFocus();
         update();
     }
 }
@@ -146,5 +147,6 @@ void VLTCatalogView::wheelEvent(QWheelEvent* event) {
     const QPointF lines = QPointF(event->angleDelta()) / 120.0;
     const QPointF delta = pixels.isNull() ? lines * UnitsPerLine : QPointF(pixels);
     State.scrollBy(std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y());
+    AnnounceFocus();
     update();
 }

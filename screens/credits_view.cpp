@@ -24,6 +24,21 @@ VLTCreditsView::VLTCreditsView(QWidget* parent) : VLTCreditsView(VLTCredits::sec
 VLTCreditsView::VLTCreditsView(QList<VLTCreditsSection> sections, QWidget* parent)
     : QWidget(parent), sections(std::move(sections)) {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QCoreApplication::translate("VLTCreditsView", "Credits"));
+    VLTInstallScreenAccessibility();
+}
+
+QList<int> VLTCreditsView::accessibleParts() const {
+    QList<int> parts;
+    for (int k = 0; k < sections.size(); ++k)
+        parts.append(k);
+    return parts;
+}
+
+VLTAccessiblePart VLTCreditsView::accessiblePart(int key) const {
+    if (key < 0 || key >= sections.size()) return {.role = QAccessible::NoRole};
+    return {.role = QAccessible::StaticText, .name = sections[key].title, .description = sections[key].body,
+            .rect = rect()};
 }
 
 void VLTCreditsView::handleNav(VLTNav nav) {

@@ -7,8 +7,9 @@
 
 #include "navigation/navigation.h"
 #include "screens/credits_text.h"
+#include "screens/screen_accessible.h"
 
-class VLTCreditsView : public QWidget, public VLTScreen {
+class VLTCreditsView : public QWidget, public VLTScreen, public VLTAccessibleScreen {
   public:
     explicit VLTCreditsView(QWidget* parent = nullptr);
     explicit VLTCreditsView(QList<VLTCreditsSection> sections, QWidget* parent = nullptr);
@@ -17,6 +18,11 @@ class VLTCreditsView : public QWidget, public VLTScreen {
     // Scrolls by `delta` canvas units, kept between the top and the end of the page.
     void scrollBy(qreal delta);
     qreal scroll() const { return _scroll; }
+
+    // For screen readers: each section as a text, its title as the name.
+    QList<int> accessibleParts() const override;
+    VLTAccessiblePart accessiblePart(int key) const override;
+    int accessibleFocus() const override { return -1; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
