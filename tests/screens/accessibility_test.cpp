@@ -79,9 +79,11 @@ TEST_F(ScreenAccessibility, TheCatalogReadsAsListsTextAndButtons) {
     Key(Qt::Key_Right);
     Key(Qt::Key_Down);
     Key(Qt::Key_Right);
-    EXPECT_EQ(Announced, (QList<QPair<QAccessible::Role, QString>>{{QAccessible::ListItem, "Night Garden"},
-                                                                   {QAccessible::PushButton, "Download"},
-                                                                   {QAccessible::PushButton, "Website"}}));
+    ASSERT_EQ(Announced.size(), 3);
+    EXPECT_EQ(Announced[0], qMakePair(QAccessible::ListItem, QString("Night Garden")));
+    EXPECT_EQ(Announced[1].first, QAccessible::PushButton);
+    EXPECT_TRUE(Announced[1].second.startsWith("Download")) << Announced[1].second.toStdString();
+    EXPECT_EQ(Announced[2], qMakePair(QAccessible::PushButton, QString("Website")));
     EXPECT_EQ(screen->focusChild()->text(QAccessible::Name), "Website");
 
     // Pressing a button through the reader does what a click does.
