@@ -10,21 +10,22 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <map>
 
 // One painted control of a screen, as the screen describes it at the moment it is asked.
 struct VLTAccessiblePart {
     QAccessible::Role role = QAccessible::PushButton;
-    QString name;
-    QString description;
-    QRectF rect; // in widget pixels; empty when the control is not drawn
+    QString name{};
+    QString description{};
+    QRectF rect{}; // in widget pixels; empty when the control is not drawn
     bool focused = false;
-    bool selected = false;       // a list item that is the current one
-    bool shown = true;           // false: hidden (the Delete button of a game that is not installed)
-    QList<int> children;         // a list's items, by part key
-    int parent = -1;             // the part key of the list holding it, -1 for the screen itself
-    std::function<void()> press; // what "press" does, for buttons
+    bool selected = false;         // a list item that is the current one
+    bool shown = true;             // false: hidden (the Delete button of a game that is not installed)
+    QList<int> children{};         // a list's items, by part key
+    int parent = -1;               // the part key of the list holding it, -1 for the screen itself
+    std::function<void()> press{}; // what "press" does, for buttons
 };
 
 // A painted screen that describes its controls: the keys of its top-level parts, and each part by

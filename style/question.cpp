@@ -68,7 +68,7 @@ bool VLTQuestion::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void VLTQuestion::Answer(int answer) {
+void VLTQuestion::Choose(int answer) {
     if (Finished) return;
     Finished = true;
     close();
@@ -83,8 +83,8 @@ void VLTQuestion::handleNav(VLTNav nav) {
     case VLTNavUp: Focus = std::max(0, Focus - 1); break;
     case VLTNavRight:
     case VLTNavDown: Focus = std::min(count - 1, Focus + 1); break;
-    case VLTNavSelect: Answer(Focus); return;
-    case VLTNavBack: Answer(Cancel); return;
+    case VLTNavSelect: Choose(Focus); return;
+    case VLTNavBack: Choose(Cancel); return;
     }
     update();
 }
@@ -118,7 +118,7 @@ void VLTQuestion::mouseMoveEvent(QMouseEvent* event) {
 
 void VLTQuestion::mousePressEvent(QMouseEvent* event) {
     const int answer = AnswerAt(event->position());
-    if (event->button() == Qt::LeftButton && answer >= 0) Answer(answer);
+    if (event->button() == Qt::LeftButton && answer >= 0) Choose(answer);
 }
 
 void VLTQuestion::paintEvent(QPaintEvent*) {

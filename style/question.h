@@ -51,7 +51,7 @@ class VLTQuestion : public QWidget, public VLTScreen {
     VLTQuestion(QWidget* window, QString title, QString text, QList<Answer> answers, int cancel,
                 Answered answered);
     void Place();
-    void Answer(int answer);
+    void Choose(int answer);
     int AnswerAt(QPointF position) const;
 
     QString Title;

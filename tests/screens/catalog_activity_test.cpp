@@ -47,8 +47,8 @@ TEST_F(CatalogActivityTest, HandsOverTheCachedCatalogThenTheCurrentOne) {
     VLTCatalogActivity& activity = Start();
     EXPECT_EQ(Shown, QList<QStringList>({{"cached-game"}, {"star-catcher", "night-garden"}}));
     EXPECT_FALSE(activity.notice().has_value());
-    EXPECT_EQ(activity.rating(VLTGame{.gameId = "star-catcher"})->average, 4.5);
-    EXPECT_FALSE(activity.rating(VLTGame{.gameId = "night-garden"}).has_value());
+    EXPECT_EQ(activity.rating(testing_support::MakeGame("star-catcher", "Star Catcher"))->average, 4.5);
+    EXPECT_FALSE(activity.rating(testing_support::MakeGame("night-garden", "Night Garden")).has_value());
 }
 
 TEST_F(CatalogActivityTest, SaysOfflineOnlyWhenItHasGamesToShow) {
@@ -81,7 +81,7 @@ TEST_F(CatalogActivityTest, DownloadsPlaysAndRemovesThroughTheServices) {
 
 TEST_F(CatalogActivityTest, AnswersThatNoLongerMatterChangeNothing) {
     VLTCatalogActivity& activity = Start();
-    const VLTGame game{.gameId = "star-catcher", .title = "Star Catcher"};
+    const VLTGame game = testing_support::MakeGame("star-catcher", "Star Catcher");
     activity.rate(game, 3, [](const std::optional<QString>&) { return false; });
     Recorded.pendingRate(VLTRating{3, 1, 3}, std::nullopt);
     EXPECT_EQ(activity.rating(game)->mine, 0); // still the fetched rating
@@ -102,7 +102,7 @@ TEST_F(CatalogActivityTest, AnswersThatNoLongerMatterChangeNothing) {
 
 TEST_F(CatalogActivityTest, SharesThroughTheClipboard) {
     VLTCatalogActivity& activity = Start();
-    activity.share(VLTGame{.gameId = "night-garden", .title = "Night Garden"});
+    activity.share(testing_support::MakeGame("night-garden", "Night Garden"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "I'm playing Night Garden on Veltrano.\nhttp://127.0.0.1/veltrano/games/night-garden/");
     EXPECT_EQ(Recorded.events, QStringList({"track share night-garden"}));
