@@ -34,8 +34,7 @@ void VLTAppDelegate::runTestHooks() {
     const std::optional<QString>& delayText = hooks.delay;
     const double delay = HookDelay(delayText ? &*delayText : nullptr);
     // A run driven by the hooks leaves the player's remembered window as it was.
-    for (const char* hook : {"VELTRANO_SHOT", "VELTRANO_NAV", "VELTRANO_WINDOW"})
-        if (qEnvironmentVariableIsSet(hook)) mainWindow->setKeepsGeometry(false);
+    if (hooks.shot || hooks.nav || hooks.window) mainWindow->setKeepsGeometry(false);
 
     if (const auto size = ParseWindowSize(hooks.window.value_or(QString()))) mainWindow->resizeContent(*size);
 
