@@ -26,8 +26,9 @@ VLTAccountView::VLTAccountView(VLTAccountService& service, QWidget* parent)
     : QWidget(parent), form(service, {[this] { formChanged(); }, [this] { confirmDelete(); }, leave}) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAccessibleName(tr("Account"));
+    // The interfaces first: naming the widget already asks for its interface.
     VLTInstallScreenAccessibility();
+    setAccessibleName(tr("Account"));
     for (int field = 0; field < 3; ++field) {
         auto* input = new QLineEdit(this);
         input->setFrame(false);
@@ -108,14 +109,15 @@ VLTAccessiblePart VLTAccountView::accessiblePart(int key) const {
     if (key == Heading) {
         const std::optional<QJsonObject> profile = form.profile();
         return {.role = QAccessible::StaticText,
-                .name = profile ? tr("Signed in as %1").arg(profile->value("name").toString())
-                                : form.creating() ? tr("Create your Veltrano account") : tr("Sign in to Veltrano"),
+                .name = profile           ? tr("Signed in as %1").arg(profile->value("name").toString())
+                        : form.creating() ? tr("Create your Veltrano account")
+                                          : tr("Sign in to Veltrano"),
                 .description = profile ? profile->value("email").toString() : QString()};
     }
-    if (key == Message)
-        return {.role = QAccessible::StaticText, .name = form.message()};
+    if (key == Message) return {.role = QAccessible::StaticText, .name = form.message()};
     const QStringList labels = form.buttons();
-    if (key < 0 || key >= labels.size() || key >= int(buttonRects.size())) return {.role = QAccessible::NoRole};
+    if (key < 0 || key >= labels.size() || key >= int(buttonRects.size()))
+        return {.role = QAccessible::NoRole};
     return {.role = QAccessible::PushButton,
             .name = labels[key],
             .rect = toWidget.mapRect(buttonRects[size_t(key)]),

@@ -16,8 +16,9 @@ VLTCatalogView::VLTCatalogView(QWidget* parent, std::unique_ptr<VLTCatalogServic
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName("Catalog");
+    // The interfaces first: naming the widget already asks for its interface.
     VLTInstallScreenAccessibility();
+    setAccessibleName("Catalog");
     Activity->load();
 }
 

@@ -24,8 +24,9 @@ VLTCreditsView::VLTCreditsView(QWidget* parent) : VLTCreditsView(VLTCredits::sec
 VLTCreditsView::VLTCreditsView(QList<VLTCreditsSection> sections, QWidget* parent)
     : QWidget(parent), sections(std::move(sections)) {
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QCoreApplication::translate("VLTCreditsView", "Credits"));
+    // The interfaces first: naming the widget already asks for its interface.
     VLTInstallScreenAccessibility();
+    setAccessibleName(QCoreApplication::translate("VLTCreditsView", "Credits"));
 }
 
 QList<int> VLTCreditsView::accessibleParts() const {
@@ -37,7 +38,9 @@ QList<int> VLTCreditsView::accessibleParts() const {
 
 VLTAccessiblePart VLTCreditsView::accessiblePart(int key) const {
     if (key < 0 || key >= sections.size()) return {.role = QAccessible::NoRole};
-    return {.role = QAccessible::StaticText, .name = sections[key].title, .description = sections[key].body,
+    return {.role = QAccessible::StaticText,
+            .name = sections[key].title,
+            .description = sections[key].body,
             .rect = rect()};
 }
 

@@ -86,8 +86,9 @@ void VLTMainWindow::resizeContent(QSize size) {
 QWidget* VLTMainWindow::sheet() const {
     for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return dialog;
-    for (VLTQuestion* question : findChildren<VLTQuestion*>(Qt::FindDirectChildrenOnly))
-        if (question->isVisible()) return question;
+    // The question has no meta-object of its own, so it is told apart by its C++ type.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<VLTQuestion*>(child) && child->isVisible()) return child;
     return nullptr;
 }
 

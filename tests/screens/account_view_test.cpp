@@ -92,8 +92,9 @@ struct SignedInWindow {
     }
     // The open question; answered ones are hidden until deleted.
     VLTQuestion* question() const {
-        for (VLTQuestion* question : window.findChildren<VLTQuestion*>())
-            if (question->isVisible()) return question;
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* question = dynamic_cast<VLTQuestion*>(child); question && question->isVisible())
+                return question;
         return nullptr;
     }
     QWidget window;
