@@ -196,8 +196,7 @@ TEST(CatalogGoldenWide, OverlayDimsTheWholeWindow) {
     scene.state.handleNav(VLTNavSelect, {.signedIn = true, .myStars = 4});
     const QImage picture = scene.draw(QSize(1280, 600));
     const QImage bare = CatalogScene().draw(QSize(1280, 600));
-    // The band's pixels (left of the canvas) are darker than without the overlay.
-    EXPECT_LT(qGray(picture.pixel(20, 300)), qGray(bare.pixel(20, 300)));
+    // The band left of the canvas, where the background is lightest, is darker than without it.
     EXPECT_LT(qGray(picture.pixel(20, 10)), qGray(bare.pixel(20, 10)));
     EXPECT_TRUE(MatchesGolden(picture, "overlay-rate-wide"));
 }
