@@ -172,7 +172,8 @@ void VLTInstallScreenAccessibility() {
 }
 
 void VLTAccessibleFocus(QWidget* screen, int key) {
-    if (!QAccessible::isActive() || key < 0) return;
+    // Qt drops the event itself when nothing listens.
+    if (key < 0) return;
     ScreenInterface* interface = ScreenOf(screen);
     if (!interface) return;
     QAccessibleEvent event(interface->Part(key), QAccessible::Focus);

@@ -106,6 +106,7 @@ TEST_F(ScreenAccessibility, AccountButtonsAndCreditsTextAreRead) {
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->state().focused);
     view.handleNav(VLTNavLeft);
+    ASSERT_FALSE(Announced.isEmpty());
     EXPECT_EQ(Announced.last(), qMakePair(QAccessible::PushButton, QString("Delete account")));
 
     VLTCreditsView credits;
