@@ -6,6 +6,8 @@
 
 #include "pairing/pairing_texts.h"
 #include "platform/qr_code.h"
+#include "style/screen_style.h"
+#include "style/sheet_style.h"
 
 namespace {
 
@@ -31,11 +33,9 @@ QPushButton[primary="true"] { background: #8F86FF; color: #0C0B16; border-color:
 QPushButton[small="true"] { font-size: 12px; border-radius: 6px; }
 )";
 
+// The screens' typeface, so the sheet reads as part of the application.
 QFont SheetFont(int pixels, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
+    return VLTStyle::font(pixels, weight);
 }
 
 // A layer as large as the sheet that holds one step's controls; the sheet paints beneath it.
@@ -73,7 +73,7 @@ VLTPairSheet* VLTPairSheet::Current() {
 VLTPairSheet::VLTPairSheet(QWidget* parent, Setup setup) : QDialog(parent), setup_(std::move(setup)) {
     CurrentSheet = this;
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
+    VLTStyle::dressSheet(*this);
     setWindowTitle(VLTPairingTexts::PairTitle);
     setFixedSize(Width, Height);
     setStyleSheet(Style);

@@ -65,6 +65,29 @@ RawControls ReadControls(SDL_GameController* controller) {
     return c;
 }
 
+// A joystick without a standard mapping has the basic profile: its first hat (or its first two
+// axes) as the d-pad, its first button as A and its third as X, in the order standard pads number
+// them.
+RawControls ReadBasicControls(SDL_Joystick* joystick) {
+    const Uint8 hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : SDL_HAT_CENTERED;
+    const auto axis = [joystick](int index) {
+        return index < SDL_JoystickNumAxes(joystick)
+                   ? std::clamp(SDL_JoystickGetAxis(joystick, index) / 32767.0f, -1.0f, 1.0f)
+                   : 0.0f;
+    };
+    const auto pressed = [joystick](int index) { return SDL_JoystickGetButton(joystick, index) != 0; };
+    RawControls c;
+    c.DpadUp = (hat & SDL_HAT_UP) != 0;
+    c.DpadDown = (hat & SDL_HAT_DOWN) != 0;
+    c.DpadLeft = (hat & SDL_HAT_LEFT) != 0;
+    c.DpadRight = (hat & SDL_HAT_RIGHT) != 0;
+    c.StickX = axis(0);
+    c.StickY = -axis(1);
+    c.A = pressed(0);
+    c.X = pressed(2);
+    return c;
+}
+
 } // namespace
 
 struct GameControllers::Device {
@@ -231,6 +254,8 @@ std::vector<ControllerState> GameControllers::Controllers() const {
             state.Leave = state.Raw.Options;
             state.Pause = state.Raw.Guide;
             state.FastForward = state.Raw.RightTrigger > DirectionThreshold;
+        } else {
+            state.Buttons = ButtonsOf(ReadBasicControls(device.Joystick));
         }
         list.push_back(std::move(state));
     }

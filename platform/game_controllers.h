@@ -66,7 +66,10 @@ struct ControllerState {
     std::string Name; // SDL's name, "" when it has none
     std::string Guid; // the model's identity (SDL's GUID as 32 hex digits), the same on every computer
     bool FullProfile = false;
-    uint32_t Buttons = 0;     // console button mask (bit n = libretro joypad id n), through its map
+    // Console button mask (bit n = libretro joypad id n), through its map. Without the full
+    // profile only the d-pad, A and X: enough to move through the screens, and games leave such a
+    // controller out.
+    uint32_t Buttons = 0;
     bool Leave = false;       // the options button
     bool Pause = false;       // the guide button
     bool FastForward = false; // the right trigger beyond half travel

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ QString VLTAccountForm::placeholder(Field field) const {
 }
 
 void VLTAccountForm::refreshForm() {
-    _focus = 0;
+    // Signed in, the focus rests on Back: the press that signed in (or opened the screen), given
+    // twice, must not sign straight out again.
+    _focus = signedIn() ? static_cast<int>(buttons().size()) - 1 : 0;
     if (fields().isEmpty() || _creating)
         _row = 0;
     else

@@ -3,12 +3,12 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 
-#include "screens/screen_style.h"
+#include "style/question.h"
+#include "style/screen_style.h"
 
 using namespace VLTStyle;
 
@@ -26,6 +26,9 @@ VLTAccountView::VLTAccountView(VLTAccountService& service, QWidget* parent)
     : QWidget(parent), form(service, {[this] { formChanged(); }, [this] { confirmDelete(); }, leave}) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The interfaces first: naming the widget already asks for its interface.
+    VLTInstallScreenAccessibility();
+    setAccessibleName(tr("Account"));
     for (int field = 0; field < 3; ++field) {
         auto* input = new QLineEdit(this);
         input->setFrame(false);
@@ -71,6 +74,9 @@ void VLTAccountView::formChanged() {
         const auto which = VLTAccountForm::Field(field);
         inputs[field]->setVisible(shown.contains(which));
         inputs[field]->setPlaceholderText(form.placeholder(which));
+        inputs[field]->setAccessibleName(form.placeholder(which));
+        // Nothing typed while a request is in flight changes what was sent.
+        inputs[field]->setReadOnly(form.busy());
         if (inputs[field]->text() != form.text(which)) inputs[field]->setText(form.text(which));
     }
     layoutRows();
@@ -78,7 +84,46 @@ void VLTAccountView::formChanged() {
     // Focus moves once the current event is handled, so a key that changed the row does not also
     // reach the newly focused input.
     QTimer::singleShot(0, this, [this] { focusRow(); });
+    if (form.onButtonRow()) VLTAccessibleFocus(this, accessibleFocus());
     update();
+}
+
+namespace {
+constexpr int Heading = 100, Message = 101;
+}
+
+QList<int> VLTAccountView::accessibleParts() const {
+    QList<int> parts{Heading};
+    for (int k = 0; k < int(buttonRects.size()); ++k)
+        parts.append(k);
+    if (!form.message().isEmpty()) parts.append(Message);
+    return parts;
+}
+
+int VLTAccountView::accessibleFocus() const {
+    return form.onButtonRow() && !form.busy() ? form.focus() : -1;
+}
+
+VLTAccessiblePart VLTAccountView::accessiblePart(int key) const {
+    const QTransform toWidget = canvasTransform(size());
+    if (key == Heading) {
+        const std::optional<QJsonObject> profile = form.profile();
+        return {.role = QAccessible::StaticText,
+                .name = profile           ? tr("Signed in as %1").arg(profile->value("name").toString())
+                        : form.creating() ? tr("Create your Veltrano account")
+                                          : tr("Sign in to Veltrano"),
+                .description = profile ? profile->value("email").toString() : QString()};
+    }
+    if (key == Message) return {.role = QAccessible::StaticText, .name = form.message()};
+    const QStringList labels = form.buttons();
+    if (key < 0 || key >= labels.size() || key >= int(buttonRects.size()))
+        return {.role = QAccessible::NoRole};
+    return {.role = QAccessible::PushButton,
+            .name = labels[key],
+            .rect = toWidget.mapRect(buttonRects[size_t(key)]),
+            .focused = accessibleFocus() == key,
+            .shown = !form.busy(),
+            .press = [this, key] { const_cast<VLTAccountForm&>(form).clickButton(key); }};
 }
 
 void VLTAccountView::placeInputs() {
@@ -105,19 +150,13 @@ void VLTAccountView::focusRow() {
 }
 
 void VLTAccountView::confirmDelete() {
-    auto* box = new QMessageBox(QMessageBox::Warning, "Veltrano", "Delete your account?",
-                                QMessageBox::NoButton, window());
-    box->setInformativeText(
-        "This deletes your Veltrano account, the ratings you gave and the reports you sent. "
-        "It can't be undone. Your games and high scores stay on this computer.");
-    box->addButton("Cancel", QMessageBox::RejectRole);
-    QPushButton* remove = box->addButton("Delete account", QMessageBox::DestructiveRole);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
-        if (button == static_cast<QAbstractButton*>(remove)) form.deleteConfirmed();
-    });
-    box->open();
+    // "Cancel" is the safe answer: it has the focus, so Return or A never deletes by accident.
+    VLTQuestion::ask(this, tr("Delete your account?"),
+                     tr("This deletes your Veltrano account, the ratings you gave and the reports you sent. "
+                        "It can't be undone. Your games and high scores stay on this computer."),
+                     {{tr("Cancel")}, {tr("Delete account"), true}}, 0, [view = QPointer(this)](int answer) {
+                         if (view && answer == 1) view->form.deleteConfirmed();
+                     });
 }
 
 int VLTAccountView::buttonAt(QPointF viewPoint) const {

@@ -4,6 +4,7 @@
 // operations.
 #pragma once
 
+#include <QCoreApplication>
 #include <QRectF>
 #include <QWidget>
 #include <array>
@@ -11,16 +12,24 @@
 
 #include "navigation/navigation.h"
 #include "screens/account_form.h"
+#include "screens/screen_accessible.h"
 
 class QLineEdit;
 
-class VLTAccountView : public QWidget, public VLTScreen {
+class VLTAccountView : public QWidget, public VLTScreen, public VLTAccessibleScreen {
+    Q_DECLARE_TR_FUNCTIONS(VLTAccountView)
+
   public:
     explicit VLTAccountView(VLTAccountService& service, QWidget* parent = nullptr);
 
     void handleNav(VLTNav nav) override;
     const VLTAccountForm& state() const { return form; }
     QLineEdit* input(VLTAccountForm::Field field) const { return inputs[field]; }
+
+    // For screen readers: the heading, the buttons and the message (the text inputs are widgets).
+    QList<int> accessibleParts() const override;
+    VLTAccessiblePart accessiblePart(int key) const override;
+    int accessibleFocus() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

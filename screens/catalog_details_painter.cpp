@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "screens/catalog_paint_parts.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 using namespace VLTStyle;
 
@@ -66,8 +66,9 @@ void Progress(QPainter& painter, const VLTGameStatus& status) {
 constexpr qreal FixedButtonsLeft = 678;
 
 // The row of buttons that runs from the left: primary, Delete and Clear card when shown, Website.
-// Their minimum widths give way when the row would reach the fixed Rate, Share and Report buttons
-// (a wide primary label next to both confirmations does).
+// Their minimum widths give way when the row would reach the fixed Rate, Share and Report buttons.
+// An armed Delete or Clear card keeps its label and place (its label turns red, and the status
+// line asks for the second press), so the confirmation never shifts the other buttons.
 void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, const VLTGameStatus& status,
          VLTCatalogHits& hits) {
     const VLTCatalogModel& model = scene.model;
@@ -79,10 +80,8 @@ void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, c
         QRectF VLTCatalogHits::*hit;
     } row[] = {
         {true, VLTCatalogTexts::primaryLabel(game, status), 150, FocusPrimary, &VLTCatalogHits::primary},
-        {model.secondaryVisible, model.confirmDelete ? "Delete? Select again" : "Delete", 100, FocusDelete,
-         &VLTCatalogHits::secondary},
-        {model.cardVisible, model.confirmCard ? "Clear? Select again" : "Clear card", 100, FocusClearCard,
-         &VLTCatalogHits::card},
+        {model.secondaryVisible, "Delete", 100, FocusDelete, &VLTCatalogHits::secondary},
+        {model.cardVisible, "Clear card", 100, FocusClearCard, &VLTCatalogHits::card},
         {true, "Website", 100, FocusWebsite, &VLTCatalogHits::website},
     };
     qreal natural = 0;
@@ -94,7 +93,10 @@ void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, c
         hits.*button.hit = QRectF();
         if (!button.shown) continue;
         const QRectF rect(x, ButtonY, buttonWidth(button.label, crowded ? 0 : button.minimum), ButtonHeight);
-        drawButton(painter, rect, button.label, button.focus == FocusPrimary, model.focus == button.focus);
+        const bool armed = (button.focus == FocusDelete && model.confirmDelete) ||
+                           (button.focus == FocusClearCard && model.confirmCard);
+        drawButton(painter, rect, button.label, button.focus == FocusPrimary, model.focus == button.focus,
+                   armed ? Red : MainText);
         hits.*button.hit = rect;
         x = rect.right() + 14;
     }
@@ -139,7 +141,7 @@ void VLTCatalogPaint::details(QPainter& painter, const VLTCatalogScene& scene, c
 
     const QImage picture = PictureOf(scene, game, package);
     if (picture.isNull())
-        roundedBox(painter, Artwork, 10, QColor::fromRgb(Button));
+        placeholder(painter, Artwork, 10, title, 20);
     else
         cover(painter, picture, Artwork, 10);
 
@@ -157,10 +159,14 @@ void VLTCatalogPaint::details(QPainter& painter, const VLTCatalogScene& scene, c
     drawWrapped(painter, QPointF(TextLeft, 336 + summaryHeight + 6), TextWidth, 2, game.controls, font(13),
                 QColor::fromRgb(SecondaryText));
 
+    const std::optional<QString> confirm =
+        scene.model.confirmDelete ? std::optional<QString>("Delete? Select again")
+        : scene.model.confirmCard ? std::optional<QString>("Clear? Select again")
+                                  : std::nullopt;
     drawText(painter, QPointF(TextLeft, 448),
-             QFontMetricsF(font(13)).elidedText(VLTCatalogTexts::statusLine(game, status), Qt::ElideRight,
-                                                TextWidth),
-             font(13), QColor::fromRgb(StatusColor(status)));
+             QFontMetricsF(font(13)).elidedText(confirm.value_or(VLTCatalogTexts::statusLine(game, status)),
+                                                Qt::ElideRight, TextWidth),
+             font(13), QColor::fromRgb(confirm ? Red : StatusColor(status)));
     if (status.downloading) Progress(painter, status);
     Buttons(painter, scene, game, status, hits);
 }

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "screens/catalog_paint_parts.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 using namespace VLTStyle;
 
@@ -36,24 +36,36 @@ void Hint(QPainter& painter, const QRectF& panel, qreal fromBottom, const QStrin
 
 void Genres(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
     const VLTCatalogModel& model = scene.model;
-    const qreal height = 36 * model.genres.size() + 166;
+    const int total = int(model.genres.size()) + 1;
+    const int rows = std::min(total, int(VLTCatalogState::GenreRows));
+    const qreal height = 36 * (rows - 1) + 166;
     const QRectF panel(302, std::max(10.0, (CanvasHeight - height) / 2), 420, height);
     VLTCatalogPaint::roundedBox(painter, panel, 22, PanelColor);
     hits.overlay = panel;
+    hits.firstChoice = model.genreTop;
     drawText(painter, QPointF(panel.x() + 28, panel.y() + 24), "Genre", font(22, QFont::Medium),
              QColor::fromRgb(MainText));
-    for (int k = 0; k <= model.genres.size(); ++k) {
+    for (int row = 0; row < rows; ++row) {
+        const int k = model.genreTop + row;
         const QString name = k == 0 ? QStringLiteral("All genres") : model.genres[k - 1];
         const qsizetype count = k == 0
                                     ? scene.allGames.size()
                                     : std::count_if(scene.allGames.begin(), scene.allGames.end(),
                                                     [&](const VLTGame& game) { return game.genre == name; });
-        const QRectF row(panel.x() + 28, panel.y() + 70 + 36 * k, 364, 32);
-        hits.choices.append(row);
-        ChoiceRow(painter, row,
+        const QRectF box(panel.x() + 28, panel.y() + 70 + 36 * row, 364, 32);
+        hits.choices.append(box);
+        ChoiceRow(painter, box,
                   QStringLiteral("%1  %2  (%3)").arg(Bullet(k == model.choice), name, QString::number(count)),
                   k == model.choice);
     }
+    // More genres above or below the rows in sight.
+    const QFont arrowFont = font(12);
+    if (model.genreTop > 0)
+        drawCentred(painter, QRectF(panel.x(), panel.y() + 52, panel.width(), 16), "▲", arrowFont,
+                    QColor::fromRgb(SecondaryText));
+    if (model.genreTop + rows < total)
+        drawCentred(painter, QRectF(panel.x(), panel.y() + 70 + 36 * rows - 2, panel.width(), 16), "▼",
+                    arrowFont, QColor::fromRgb(SecondaryText));
     drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30),
              "▲ ▼  choose     ↩ / A  select     esc / B  cancel", font(12, QFont::Normal, 0.5),
              QColor::fromRgb(SecondaryText));
@@ -69,9 +81,27 @@ void Search(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
         panel.x() + 28 + drawText(painter, QPointF(panel.x() + 28, y), "🔍", big, QColor::fromRgb(MainText)) +
         12;
     const QString& query = scene.model.query;
-    const qreal caretX = textLeft + (query.isEmpty() ? 0
-                                                     : drawText(painter, QPointF(textLeft, y), query, big,
-                                                                QColor::fromRgb(MainText)));
+    // The clear control at the panel's right end, while there is something to clear.
+    const qreal textRight = panel.right() - 28 - 40;
+    if (!query.isEmpty()) {
+        hits.clearSearch = QRectF(panel.right() - 28 - 30, y, 30, QFontMetricsF(big).height());
+        drawCentred(painter, hits.clearSearch, "✕", font(18), QColor::fromRgb(SecondaryText));
+    }
+    // A query wider than the panel slides left under a clip, so its end and the caret stay in sight.
+    const qreal shift = std::max(0.0, textWidth(query, big) + 4 - (textRight - textLeft));
+    painter.save();
+    painter.setClipRect(QRectF(textLeft, panel.y(), textRight - textLeft, panel.height()), Qt::IntersectClip);
+    if (scene.model.querySelected) {
+        QColor selection = QColor::fromRgb(Accent);
+        selection.setAlphaF(0.45);
+        painter.fillRect(QRectF(textLeft - shift, y, textWidth(query, big), QFontMetricsF(big).height()),
+                         selection);
+    }
+    const qreal caretX = textLeft - shift +
+                         (query.isEmpty() ? 0
+                                          : drawText(painter, QPointF(textLeft - shift, y), query, big,
+                                                     QColor::fromRgb(MainText)));
+    painter.restore();
     if (query.isEmpty())
         drawText(painter, QPointF(textLeft + 4, y), "Name or description", big,
                  QColor::fromRgb(SecondaryText));
@@ -151,9 +181,13 @@ void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
         Reasons(painter, scene, panel, hits);
     else
         SignInButtons(painter, scene, panel, hits);
-    if (model.overlayMessage)
-        drawText(painter, QPointF(panel.x() + 32, panel.bottom() - 58), *model.overlayMessage, font(14),
-                 QColor::fromRgb(model.sending ? SecondaryText : Red));
+    if (model.overlayMessage) {
+        // A server's message can be of any length: two lines above the hint, then cut.
+        const QFont messageFont = font(14);
+        const qreal height = wrappedHeight(496, 2, *model.overlayMessage, messageFont);
+        drawWrapped(painter, QPointF(panel.x() + 32, panel.bottom() - 41 - height), 496, 2,
+                    *model.overlayMessage, messageFont, QColor::fromRgb(model.sending ? SecondaryText : Red));
+    }
     Hint(painter, panel, 32, kind.hint);
 }
 
@@ -161,9 +195,15 @@ void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
 
 void VLTCatalogPaint::overlay(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
     hits.overlay = QRectF();
+    hits.clearSearch = QRectF();
     hits.choices.clear();
+    hits.firstChoice = scene.model.overlay == OverlayRate ? 1 : 0; // the stars count from one
     if (scene.model.overlay == OverlayNone) return;
-    painter.fillRect(QRectF(0, 0, CanvasWidth, CanvasHeight), Dim());
+    // The whole view dims, the bands beside a canvas that does not fill the window too.
+    painter.save();
+    painter.resetTransform();
+    painter.fillRect(painter.window(), Dim());
+    painter.restore();
     switch (scene.model.overlay) {
     case OverlayGenres: Genres(painter, scene, hits); break;
     case OverlaySearch: Search(painter, scene, hits); break;

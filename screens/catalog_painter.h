@@ -26,6 +26,7 @@ struct VLTCatalogScene {
     const QList<VLTGame>& allGames;
     std::optional<QString> notice;
     QRgb noticeColor = 0;
+    bool loading = false; // the current catalog is on its way
     std::optional<QJsonObject> profile;
     std::function<VLTGameStatus(const VLTGame&)> status;
     std::function<std::optional<VLTRating>(const VLTGame&)> rating;
@@ -39,9 +40,12 @@ struct VLTCatalogScene {
 struct VLTCatalogHits {
     QRectF credits, account, phone, genre, search;
     QRectF primary, secondary, card, website, rate, share, report;
+    QRectF retry;        // offered in place of the strip when no catalog could be loaded
     QList<QRectF> cards; // one per shown game, also for cards scrolled out of sight
     QRectF overlay;
-    QList<QRectF> choices; // the open overlay's choices, the first choice first
+    QRectF clearSearch;    // the search's clear control, while there is a query
+    QList<QRectF> choices; // the open overlay's choices in sight, the first in sight first
+    int firstChoice = 0;   // the choice of choices[0]
 };
 
 namespace VLTCatalogPainter {

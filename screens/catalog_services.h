@@ -1,7 +1,7 @@
 // What the catalog screen asks of the online services and the memory-card store: the signed-in
-// profile, ratings, rating and reporting, usage events, a game's web page and share text, and the
-// card's state. One interface, so the screen's tests and golden pictures answer for the services
-// themselves and the screen runs the same code either way.
+// profile, ratings, rating and reporting, usage events, a game's web page and share text, removing
+// a game from the library, and the card's state. One interface, so the screen's tests and golden pictures
+// answer for the services themselves and the screen runs the same code either way.
 #pragma once
 
 #include <QHash>
@@ -34,6 +34,8 @@ class VLTCatalogServices {
     virtual QString pageUrl(const VLTGame& game) = 0;
     virtual QString shareText(const VLTGame& game) = 0;
     virtual void showPage(const VLTGame& game, QMainWindow* window) = 0;
+    // Removes the game's cartridge from the library (its memory card stays).
+    virtual void removeGame(const VLTGame& game) = 0;
 
     // The game's memory card: holds data; equals the copy on the server; delete it (here and there).
     virtual bool cardHasData(const VLTGame& game) = 0;

@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <cmath>
 
 #include "navigation/navigation.h"
 
@@ -48,6 +49,7 @@ void VLTCatalogState::SetShown(const QList<VLTGame>& games) {
             }
     if (Model.inDetails() && Model.focus != FocusStrip)
         Model.focus = Model.games.isEmpty() ? FocusSearch : FocusStrip;
+    keepSelectionVisible();
 }
 
 void VLTCatalogState::select(int index) {
@@ -66,10 +68,14 @@ VLTCatalogAction VLTCatalogState::handleNav(int nav, const VLTSelectionFacts& fa
     updateVisibility(facts);
     const bool any = !Model.games.isEmpty();
     VLTCatalogAction action = VLTCatalogAction::None;
+    if (nav == VLTNavBack && (Model.focus == FocusStrip || !Model.inDetails()) && ClearFilters())
+        return action;
     switch (Model.focus) {
     case FocusStrip:
         if (nav == VLTNavUp)
             Model.focus = FocusCredits;
+        else if (nav == VLTNavSelect && !any && Model.retryOffered)
+            action = VLTCatalogAction::Retry;
         else if ((nav == VLTNavDown || nav == VLTNavSelect) && any)
             Model.focus = FocusPrimary;
         else if (nav == VLTNavLeft && Model.selected > 0)
@@ -90,6 +96,7 @@ VLTCatalogAction VLTCatalogState::handleNav(int nav, const VLTSelectionFacts& fa
         Model.confirmDelete = false;
         if (Model.focus != FocusClearCard) Model.confirmCard = false;
     }
+    keepSelectionVisible();
     return action;
 }
 
@@ -100,7 +107,7 @@ VLTCatalogAction VLTCatalogState::HeaderNav(int nav) {
     const int position = int(std::find(std::begin(Order), std::end(Order), Model.focus) - std::begin(Order));
     switch (nav) {
     case VLTNavDown:
-        if (!Model.games.isEmpty()) Model.focus = FocusStrip;
+        if (!Model.games.isEmpty() || Model.retryOffered) Model.focus = FocusStrip;
         return VLTCatalogAction::None;
     case VLTNavLeft:
         if (position + 1 < int(std::size(Order))) Model.focus = Order[position + 1];
@@ -178,6 +185,7 @@ VLTCatalogAction VLTCatalogState::OpenOverlay(int overlay, const VLTSelectionFac
     Model.overlayGame = *Model.game();
     Model.overlayMessage.reset();
     Model.sending = false;
+    Model.reportArmed = false;
     if (facts.signedIn) {
         Model.overlay = overlay;
         Model.choice = overlay == OverlayRate ? (facts.myStars > 0 ? int(facts.myStars) : 5) : 0;
@@ -191,15 +199,32 @@ VLTCatalogAction VLTCatalogState::OpenOverlay(int overlay, const VLTSelectionFac
 
 void VLTCatalogState::openSearch() {
     QueryBefore = Model.query;
+    Model.querySelected = false;
     Model.overlay = OverlaySearch;
     Model.focus = FocusSearch;
 }
 
 void VLTCatalogState::OpenGenres() {
-    Model.genres = Filter.genres().mid(0, MaxGenres);
+    Model.genres = Filter.genres();
     Model.choice = Model.genre ? int(Model.genres.indexOf(*Model.genre)) + 1 : 0;
+    Model.genreTop = 0;
+    KeepChoiceInSight();
     Model.overlay = OverlayGenres;
     Model.focus = FocusGenre;
+}
+
+bool VLTCatalogState::ClearFilters() {
+    if (Model.query.isEmpty() && !Model.genre) return false;
+    Model.query.clear();
+    Model.genre.reset();
+    applyFilter();
+    Model.focus = FocusStrip;
+    keepSelectionVisible();
+    return true;
+}
+
+void VLTCatalogState::KeepChoiceInSight() {
+    Model.genreTop = std::clamp(Model.genreTop, Model.choice - GenreRows + 1, Model.choice);
 }
 
 void VLTCatalogState::CloseOverlay() {
@@ -212,11 +237,13 @@ void VLTCatalogState::ChooseGenre() {
     CloseOverlay();
     applyFilter();
     Model.focus = Model.games.isEmpty() ? FocusGenre : FocusStrip;
+    keepSelectionVisible();
 }
 
 void VLTCatalogState::EndSearch() {
     CloseOverlay();
     Model.focus = Model.games.isEmpty() ? FocusSearch : FocusStrip;
+    keepSelectionVisible();
 }
 
 std::pair<int, int> VLTCatalogState::choiceRange() const {
@@ -250,13 +277,17 @@ VLTCatalogAction VLTCatalogState::OverlayNav(int nav) {
     else if (nav == (across ? VLTNavRight : VLTNavDown) && Model.choice < last)
         ++Model.choice;
     if (Model.overlay == OverlayGenres) {
+        KeepChoiceInSight();
         if (nav == VLTNavSelect)
             ChooseGenre();
         else if (nav == VLTNavBack)
             CloseOverlay();
         return VLTCatalogAction::None;
     }
-    if (nav != VLTNavSelect) Model.overlayMessage.reset();
+    if (nav != VLTNavSelect) {
+        Model.overlayMessage.reset();
+        Model.reportArmed = false;
+    }
     if (nav == VLTNavBack) CloseOverlay();
     return nav == VLTNavSelect ? SubmitOverlay() : VLTCatalogAction::None;
 }
@@ -273,6 +304,12 @@ VLTCatalogAction VLTCatalogState::SubmitOverlay() {
         Model.overlayMessage = QStringLiteral("Saving…");
         return VLTCatalogAction::SendRating;
     case OverlayReport:
+        // A report is asked for once more before it goes: one stray press sends nothing.
+        if (!Model.reportArmed) {
+            Model.reportArmed = true;
+            Model.overlayMessage = QStringLiteral("Send this report? Select again to send it.");
+            return VLTCatalogAction::None;
+        }
         Model.sending = true;
         Model.overlayMessage = QStringLiteral("Sending…");
         return VLTCatalogAction::SendReport;
@@ -295,6 +332,15 @@ bool VLTCatalogState::finishRequest(const QString& gameId, const std::optional<Q
 bool VLTCatalogState::typeInSearch(const QString& text) {
     if (Model.overlay != OverlaySearch) return false;
     const QString before = Model.query;
+    // With the query selected, whatever is typed replaces it (a deletion just clears it).
+    if (Model.querySelected && !text.isEmpty()) {
+        Model.querySelected = false;
+        Model.query.clear();
+        if (text.front() == QChar(127) || text.front() == QChar(8)) {
+            applyFilter();
+            return true;
+        }
+    }
     for (const char32_t c : text.toUcs4()) {
         if (c == 127 || c == 8) {
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, Model.query);
@@ -307,6 +353,30 @@ bool VLTCatalogState::typeInSearch(const QString& text) {
     if (Model.query == before) return false;
     applyFilter();
     return true;
+}
+
+void VLTCatalogState::selectAllSearch() {
+    Model.querySelected = Model.overlay == OverlaySearch && !Model.query.isEmpty();
+}
+
+void VLTCatalogState::deleteSearchWord() {
+    if (Model.overlay != OverlaySearch) return;
+    if (Model.querySelected) return clearSearch();
+    // The blanks before the cursor, then the word before them.
+    qsizetype end = Model.query.size();
+    while (end > 0 && Model.query[end - 1].isSpace())
+        --end;
+    while (end > 0 && !Model.query[end - 1].isSpace())
+        --end;
+    Model.query.truncate(end);
+    applyFilter();
+}
+
+void VLTCatalogState::clearSearch() {
+    if (Model.overlay != OverlaySearch) return;
+    Model.querySelected = false;
+    Model.query.clear();
+    applyFilter();
 }
 
 void VLTCatalogState::hoverControl(int focus, int cardIndex) {
@@ -339,6 +409,12 @@ double VLTCatalogState::maxScroll() const {
 
 void VLTCatalogState::scrollBy(double delta) {
     Model.scrollX = std::clamp(Model.scrollX - delta, 0.0, maxScroll());
+    // The details show the selected game, so its card stays in sight: the selection follows the
+    // strip to the nearest card wholly inside the window.
+    if (!Model.inDetails() || !Model.game()) return;
+    const int first = int(std::ceil(Model.scrollX / CardPitch));
+    const int last = int(std::floor((Model.scrollX + StripWidth - CardWidth) / CardPitch));
+    select(std::clamp(Model.selected, first, std::min(last, int(Model.games.size()) - 1)));
 }
 
 void VLTCatalogState::keepSelectionVisible() {

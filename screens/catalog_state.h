@@ -53,6 +53,7 @@ enum class VLTCatalogAction {
     PhonePad,     // open the phone pairing sheet
     SendRating,   // send the overlay's stars for the overlay's game
     SendReport,   // send the overlay's report reason for the overlay's game
+    Retry,        // fetch the catalog again (offered while there is none to show)
 };
 
 // What the view knows about the selected game when a command arrives.
@@ -69,7 +70,9 @@ struct VLTCatalogModel {
     QList<VLTGame> games; // shown: filtered, at most 64
     std::optional<QString> genre;
     QString query;
-    QStringList genres; // offered by the genre overlay
+    bool querySelected = false; // Ctrl+A in the search: the next key replaces the whole query
+    QStringList genres;         // offered by the genre overlay
+    int genreTop = 0;           // the genre list's first row in sight (0 is "All genres")
     int selected = 0;
     int focus = FocusStrip;
     double scrollX = 0;
@@ -78,11 +81,14 @@ struct VLTCatalogModel {
     bool overlayForReport = false;
     int choice = 0;
     bool sending = false;
+    bool reportArmed = false; // the report's reason was chosen once: the next select sends it
     std::optional<QString> overlayMessage;
     bool confirmDelete = false;
     bool confirmCard = false;
     bool secondaryVisible = false;
     bool cardVisible = false;
+    // No catalog at all could be loaded: the strip's place offers Retry, focused with the strip.
+    bool retryOffered = false;
 
     // The selected game, nothing when the selection is outside the shown games.
     const VLTGame* game() const {
@@ -95,7 +101,8 @@ struct VLTCatalogModel {
 class VLTCatalogState {
   public:
     static constexpr int MaxQueryLength = 40;
-    static constexpr int MaxGenres = 11;
+    // The genre list shows this many rows ("All genres" and 11 genres) and scrolls beyond them.
+    static constexpr int GenreRows = 12;
     // The strip: card pitch, card width and the window the cards scroll in.
     static constexpr double CardPitch = 205;
     static constexpr double CardWidth = 189;
@@ -111,6 +118,8 @@ class VLTCatalogState {
 
     // Whether Delete and Clear card are offered for the selected game.
     void updateVisibility(const VLTSelectionFacts& facts);
+    // Whether Retry is offered (the catalog could not be fetched and none is cached).
+    void offerRetry(bool offered) { Model.retryOffered = offered && Filter.games().isEmpty(); }
     // A navigation command (VLTNav), with what the view knows about the selected game.
     VLTCatalogAction handleNav(int nav, const VLTSelectionFacts& facts);
     // Text typed while the search overlay is open: DEL (127) or backspace (8) removes the last
@@ -119,6 +128,11 @@ class VLTCatalogState {
     bool typeInSearch(const QString& text);
     // Opens the search overlay (the "/" key, Ctrl+F).
     void openSearch();
+    // The search's editing commands, as in any text field: select all (Ctrl+A), delete the last
+    // word (Ctrl+Backspace), clear (the clear control).
+    void selectAllSearch();
+    void deleteSearchWord();
+    void clearSearch();
 
     // The 4-second confirmation window of the arming with this generation ran out.
     void expireConfirmation(int generation);
@@ -140,9 +154,12 @@ class VLTCatalogState {
     // The choices the open overlay offers: the first and the last.
     std::pair<int, int> choiceRange() const;
 
-    // The wheel moved the strip by `delta` canvas units (positive moves the cards right).
+    // The wheel moved the strip by `delta` canvas units (positive moves the cards right). While the
+    // focus is on the strip or in the details, the selection moves to a card left in sight.
     void scrollBy(double delta);
-    // Scrolls so the selected card lies inside the strip window while the focus is in the details.
+    // Scrolls so the selected card lies inside the strip window while the focus is on the strip or
+    // in the details. Every operation that changes the games, the selection or the focus ends
+    // with it, so the details never describe a card out of sight.
     void keepSelectionVisible();
     double maxScroll() const;
 
@@ -151,8 +168,12 @@ class VLTCatalogState {
     VLTCatalogAction DetailsNav(int nav, const VLTSelectionFacts& facts);
     VLTCatalogAction HeaderNav(int nav);
     VLTCatalogAction OverlayNav(int nav);
+    // Back with a search or genre on and no overlay: both are cleared.
+    bool ClearFilters();
     VLTCatalogAction OpenOverlay(int overlay, const VLTSelectionFacts& facts);
     void OpenGenres();
+    // Scrolls the genre list so the chosen row is in sight.
+    void KeepChoiceInSight();
     void CloseOverlay();
     void ChooseGenre();
     void EndSearch();

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <QUrl>
 
 namespace VLTCatalogTexts {
 
@@ -116,17 +115,6 @@ QString thanksForReport(const QString& title) {
 
 QString shared(const QString& title) {
     return QStringLiteral("Copied %1 and its web address to the clipboard, ready to share.").arg(title);
-}
-
-QString noCatalog(const QString& catalogBase) {
-    const QUrl url(catalogBase);
-    const QString host = url.host();
-    // The built-in hub listens on this computer; any other server is named as the player set it.
-    const QString server = host == "127.0.0.1" || host == "localhost" || host == "::1"
-                               ? QStringLiteral("the catalog server on this computer")
-                           : url.port() > 0 ? host + ":" + QString::number(url.port())
-                                            : host;
-    return QString("Could not load the catalog from %1. Press ↩ / A to try again.").arg(server);
 }
 
 } // namespace VLTCatalogTexts

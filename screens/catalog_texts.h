@@ -50,8 +50,8 @@ QString shared(const QString& title);
 
 inline const QString LookingForGames = QStringLiteral("Looking for new games…");
 inline const QString Offline = QStringLiteral("Offline: showing the games you already had.");
-// The catalog could not be fetched and none is cached: which server failed, and how to try again.
-QString noCatalog(const QString& catalogBase);
+inline const QString NoCatalog =
+    QStringLiteral("Could not load the catalog. Check the Internet connection and open Veltrano again.");
 inline const QString Footer =
     QStringLiteral("◀ ▶  choose a game     ▼  options     ↩ / A  select     esc / B  back     Ctrl+F  search"
                    "     F11  full screen");

@@ -1,26 +1,22 @@
 // The catalog screen, the application's home: the catalog as a strip of game cards, the selected
 // game's details and actions, the header's buttons and filters, a notice line and five overlays.
-// Shows the cached catalog at once and fetches the current one; owns the downloads in progress for
-// the whole run. Driven by the six navigation commands, the keyboard, the mouse and the wheel.
+// The widget draws the state and the activity (downloads, ratings, notices: the work that is not
+// drawing) and turns the keyboard, the mouse, the wheel and the six navigation commands into them.
 #pragma once
 
-#include <QHash>
-#include <QPointer>
-#include <QSet>
 #include <QWidget>
-#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "navigation/navigation.h"
+#include "screens/catalog_activity.h"
 #include "screens/catalog_painter.h"
 #include "screens/catalog_services.h"
 #include "screens/catalog_state.h"
+#include "screens/screen_accessible.h"
 
-class QNetworkAccessManager;
-class VLTDownload;
-
-class VLTCatalogView : public QWidget, public VLTCatalogScreen {
+class VLTCatalogView : public QWidget, public VLTCatalogScreen, public VLTAccessibleScreen {
   public:
     // `services` are the account, web API and card store the screen works with: the shell hands
     // it the running application's, tests their own.
@@ -35,12 +31,15 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen {
     // The selected game, null when none.
     const VLTGame* game() const { return State.model().game(); }
     const VLTCatalogModel& model() const { return State.model(); }
-    const std::optional<QString>& notice() const { return Notice; }
-    QRgb noticeColor() const { return NoticeColor; }
-    // Where the game stands: installed, downloading, failed, its memory card.
-    VLTGameStatus status(const VLTGame& game) const;
+    const VLTCatalogActivity& activity() const { return *Activity; }
     // Where the last frame drew each control, in canvas units.
     const VLTCatalogHits& hits() const { return Hits; }
+
+    // For screen readers: the header's buttons, the strip of cards, the details and their
+    // buttons, Retry, and the open overlay.
+    QList<int> accessibleParts() const override;
+    VLTAccessiblePart accessiblePart(int key) const override;
+    int accessibleFocus() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,35 +50,22 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
-    void LoadCatalog();
-    void CatalogArrived(const QByteArray& data, int status);
-    void LoadRatings();
-    void ShowNotice(const QString& text, QRgb color);
     VLTSelectionFacts Facts() const;
-    const VLTZipInfo* ZipInfo(const VLTGame& game);
     VLTCatalogScene Scene();
     void Perform(VLTCatalogAction action);
-    void OnPrimary(const VLTGame& game);
-    void SendRating(const VLTGame& game, int stars);
-    void SendReport(const VLTGame& game, const QString& reason);
-    void Share(const VLTGame& game);
+    // Whether an answer for `gameId` still matters, closing the overlay on success.
+    VLTCatalogActivity::Finished FinishRequest(const QString& gameId);
     void Arm();
+    // Tells a screen reader where the focus went, when it moved (a card, a button, a choice).
+    void AnnounceFocus();
     // Mouse: the control under a canvas point (focus and card index), and the overlay choice.
     std::optional<std::pair<int, int>> HitAt(QPointF point) const;
     std::optional<int> ChoiceAt(QPointF point) const;
 
     std::unique_ptr<VLTCatalogServices> Services;
-    QString Base;
     VLTCatalogState State;
     VLTCatalogHits Hits;
-    std::optional<QString> Notice;
-    QRgb NoticeColor = 0;
-    int NoticeGeneration = 0;
-    std::map<QString, VLTDownload*> Downloads; // by gameId; children of the view
-    QHash<QString, QString> Errors;
-    // Package metadata by "path:modification time"; nothing when the package has none.
-    QHash<QString, std::optional<VLTZipInfo>> ZipInfos;
-    QSet<QString> ZipInfoLoading;
-    QHash<QString, VLTRating> Ratings;
-    QNetworkAccessManager* Network;
+    // After the services and the state it reports to.
+    std::unique_ptr<VLTCatalogActivity> Activity;
+    std::tuple<int, int, int, int> Announced{-1, -1, -1, -1}; // focus, selection, overlay, choice
 };

@@ -7,7 +7,7 @@
 
 #include "config/configuration.h"
 #include "screens/catalog_view.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 namespace {
 
@@ -24,6 +24,16 @@ void VLTCatalogView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (searching && !ctrl && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) {
         typeInSearch(event->text());
+        return;
+    }
+    if (searching &&
+        (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::DeleteStartOfWord) ||
+         (ctrl && key == Qt::Key_Backspace))) {
+        if (event->matches(QKeySequence::SelectAll))
+            State.selectAllSearch();
+        else
+            State.deleteSearchWord();
+        update();
         return;
     }
     if (searching && event->matches(QKeySequence::Paste)) {
@@ -68,9 +78,8 @@ std::optional<std::pair<int, int>> VLTCatalogView::HitAt(QPointF point) const {
 }
 
 std::optional<int> VLTCatalogView::ChoiceAt(QPointF point) const {
-    const int first = State.choiceRange().first;
     for (int k = 0; k < Hits.choices.size(); ++k)
-        if (Hits.choices[k].contains(point)) return first + k;
+        if (Hits.choices[k].contains(point)) return Hits.firstChoice + k;
     return std::nullopt;
 }
 
@@ -85,6 +94,7 @@ void VLTCatalogView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (const auto hit = HitAt(point)) {
         State.hoverControl(hit->first, hit->second);
+        AnnounceFocus();
         update();
     }
 }
@@ -95,12 +105,18 @@ void VLTCatalogView::mousePressEvent(QMouseEvent* event) {
     const VLTCatalogModel& model = State.model();
     if (model.overlay != OverlayNone) {
         if (model.sending) return;
-        if (const std::optional<int> choice = ChoiceAt(point))
+        if (Hits.clearSearch.contains(point))
+            State.clearSearch();
+        else if (const std::optional<int> choice = ChoiceAt(point))
             Perform(State.clickChoice(*choice));
         else if (!Hits.overlay.contains(point))
             State.clickOutsideOverlay();
         update();
         return;
+    }
+    if (Hits.retry.contains(point)) {
+        State.hoverControl(FocusStrip, 0);
+        return handleNav(VLTNavSelect);
     }
     const auto hit = HitAt(point);
     if (!hit) return;
@@ -125,10 +141,12 @@ void VLTCatalogView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void VLTCatalogView::wheelEvent(QWheelEvent* event) {
-    // Trackpads report pixels; wheels report lines (in eighths of a degree, 120 a notch).
+    // Trackpads report pixels; wheels report notches (in eighths of a degree, 120 a notch), each
+    // one line of 10 units whatever the desktop's lines-per-notch setting (made for text).
     const QPoint pixels = event->pixelDelta();
-    const QPointF lines = QPointF(event->angleDelta()) / 120.0 * QApplication::wheelScrollLines();
+    const QPointF lines = QPointF(event->angleDelta()) / 120.0;
     const QPointF delta = pixels.isNull() ? lines * UnitsPerLine : QPointF(pixels);
     State.scrollBy(std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y());
+    AnnounceFocus();
     update();
 }

@@ -16,6 +16,23 @@ QString readText(const QString& path) {
 
 } // namespace
 
+QString reflow(const QString& text) {
+    // A hard-wrapped line stops short of its 80 columns by about a word.
+    constexpr int RunsOn = 60;
+    QString result;
+    bool joining = false;
+    for (const QString& line : text.split('\n')) {
+        if (joining && !line.trimmed().isEmpty()) {
+            result += ' ' + line.trimmed();
+        } else {
+            if (!result.isEmpty()) result += '\n';
+            result += line;
+        }
+        joining = line.size() >= RunsOn && !line.trimmed().isEmpty();
+    }
+    return result;
+}
+
 QList<VLTCreditsSection> parseSections(const QString& text) {
     QList<VLTCreditsSection> sections;
     for (const QString& line : text.split('\n')) {
@@ -27,7 +44,7 @@ QList<VLTCreditsSection> parseSections(const QString& text) {
         }
     }
     for (VLTCreditsSection& section : sections)
-        section.body = section.body.trimmed();
+        section.body = reflow(section.body.trimmed());
     return sections;
 }
 

@@ -22,6 +22,10 @@ QList<VLTCreditsSection> parseSections(const QString& text);
 // A licence file's header: its lines up to the first blank line.
 QString licenceHeader(const QString& text);
 
+// Text written with hard line breaks (a licence kept to 80 columns) as paragraphs that wrap to any
+// width: a line that fills most of its column runs on into the next one; shorter lines, blank
+// lines and the lines after them stay as they are. Indentation at the start of a joined line goes.
+QString reflow(const QString& text);
 // The page: the sections of credits/sections.txt and the third-party section.
 QList<VLTCreditsSection> sections();
 

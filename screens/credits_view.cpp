@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 using namespace VLTStyle;
 
@@ -23,6 +24,24 @@ VLTCreditsView::VLTCreditsView(QWidget* parent) : VLTCreditsView(VLTCredits::sec
 VLTCreditsView::VLTCreditsView(QList<VLTCreditsSection> sections, QWidget* parent)
     : QWidget(parent), sections(std::move(sections)) {
     setFocusPolicy(Qt::StrongFocus);
+    // The interfaces first: naming the widget already asks for its interface.
+    VLTInstallScreenAccessibility();
+    setAccessibleName(QCoreApplication::translate("VLTCreditsView", "Credits"));
+}
+
+QList<int> VLTCreditsView::accessibleParts() const {
+    QList<int> parts;
+    for (int k = 0; k < sections.size(); ++k)
+        parts.append(k);
+    return parts;
+}
+
+VLTAccessiblePart VLTCreditsView::accessiblePart(int key) const {
+    if (key < 0 || key >= sections.size()) return {.role = QAccessible::NoRole};
+    return {.role = QAccessible::StaticText,
+            .name = sections[key].title,
+            .description = sections[key].body,
+            .rect = rect()};
 }
 
 void VLTCreditsView::handleNav(VLTNav nav) {
@@ -99,7 +118,36 @@ void VLTCreditsView::paintEvent(QPaintEvent*) {
     painter.translate(0, -_scroll);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawPage(&painter, width);
+    const qreal page = drawPage(&painter, width);
+    painter.translate(0, _scroll);
+    drawScrollHint(painter, width, page);
+}
+
+void VLTCreditsView::drawScrollHint(QPainter& painter, qreal width, qreal page) const {
+    const qreal visible = height() / scale();
+    if (page <= visible) return;
+    // A thin bar on the right shows where the view is on the page.
+    const QRectF track(width - 24, 24, 4, visible - 48);
+    const qreal thumbHeight = std::max<qreal>(32, track.height() * visible / page);
+    const qreal position = _scroll / (page - visible);
+    const QRectF thumb(track.x(), track.y() + position * (track.height() - thumbHeight), 4, thumbHeight);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(Button));
+    painter.drawRoundedRect(track, 2, 2);
+    painter.setBrush(QColor::fromRgb(Accent));
+    painter.drawRoundedRect(thumb, 2, 2);
+    // More below: the page fades out at the bottom over a "more" arrow.
+    if (_scroll < page - visible - 1) {
+        QColor clear = QColor::fromRgb(WindowBackground);
+        clear.setAlpha(0);
+        QLinearGradient fade(0, visible - 72, 0, visible);
+        fade.setColorAt(0, clear);
+        fade.setColorAt(1, QColor::fromRgb(WindowBackground));
+        painter.fillRect(QRectF(0, visible - 72, width - 32, 72), fade);
+        drawCentred(painter, QRectF(0, visible - 30, width, 20), "▼  more", VLTStyle::font(12),
+                    QColor::fromRgb(SecondaryText));
+    }
 }
 
 void VLTCreditsView::keyPressEvent(QKeyEvent* event) {

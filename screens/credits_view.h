@@ -7,8 +7,9 @@
 
 #include "navigation/navigation.h"
 #include "screens/credits_text.h"
+#include "screens/screen_accessible.h"
 
-class VLTCreditsView : public QWidget, public VLTScreen {
+class VLTCreditsView : public QWidget, public VLTScreen, public VLTAccessibleScreen {
   public:
     explicit VLTCreditsView(QWidget* parent = nullptr);
     explicit VLTCreditsView(QList<VLTCreditsSection> sections, QWidget* parent = nullptr);
@@ -18,6 +19,11 @@ class VLTCreditsView : public QWidget, public VLTScreen {
     void scrollBy(qreal delta);
     qreal scroll() const { return _scroll; }
 
+    // For screen readers: each section as a text, its title as the name.
+    QList<int> accessibleParts() const override;
+    VLTAccessiblePart accessiblePart(int key) const override;
+    int accessibleFocus() const override { return -1; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -26,6 +32,8 @@ class VLTCreditsView : public QWidget, public VLTScreen {
   private:
     // Draws the page in canvas units (measures only, with a null painter); its height.
     qreal drawPage(QPainter* painter, qreal width) const;
+    // Over the page, fixed in the view: where it is scrolled to, and a fade when more follows.
+    void drawScrollHint(QPainter& painter, qreal width, qreal page) const;
     // min(width / 1024, height / 576): the canvas scale.
     qreal scale() const;
     // The page's width in canvas units: the canvas's, or less in a narrow window.

@@ -163,8 +163,9 @@ uint32_t VLTAppDelegate::padNavBits() {
     controllers.Update();
     uint32_t bits = veltrano::host::NavBitsOfPhones(VLTPhonePad::buttons());
     for (const veltrano::platform::ControllerState& controller : controllers.Controllers())
-        if (controller.FullProfile)
-            bits |= veltrano::host::NavBitsOfController(controller.Buttons, controller.Leave);
+        bits |= controller.FullProfile
+                    ? veltrano::host::NavBitsOfController(controller.Buttons, controller.Leave)
+                    : veltrano::host::NavBitsOfBasicController(controller.Buttons);
     return bits;
 }
 
@@ -173,15 +174,19 @@ void VLTAppDelegate::pollPad() {
     const bool sheet = mainWindow->sheet() != nullptr;
     const std::optional<VLTNav> nav =
         navigator.poll(padNavBits(), veltrano::platform::MonotonicSeconds(), sheet);
-    if (!nav) return;
-    if (sheet) {
-        if (!VLTPhonePad::pairingNav(*nav)) VLTSocial::webSheetNav(*nav);
-    } else if (auto* screen = dynamic_cast<VLTScreen*>(mainWindow->centralWidget())) {
-        screen->handleNav(*nav);
-    }
+    if (nav) routeNav(*nav);
 }
 
-void VLTAppDelegate::scriptedNav(VLTNav nav) {
-    if (VLTPhonePad::pairingNav(nav)) return;
-    if (auto* screen = dynamic_cast<VLTScreen*>(mainWindow->centralWidget())) screen->handleNav(nav);
+void VLTAppDelegate::routeNav(VLTNav nav) {
+    // What is over the screen answers first: a question in the screens' style, the pairing sheet,
+    // the web sheet. Another sheet takes the command for nothing rather than let it reach the
+    // screen beneath.
+    if (QWidget* sheet = mainWindow->sheet()) {
+        if (auto* question = dynamic_cast<VLTScreen*>(sheet))
+            question->handleNav(nav);
+        else if (!VLTPhonePad::pairingNav(nav))
+            VLTSocial::webSheetNav(nav);
+    } else if (auto* screen = dynamic_cast<VLTScreen*>(mainWindow->centralWidget())) {
+        screen->handleNav(nav);
+    }
 }

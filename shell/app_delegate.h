@@ -67,8 +67,8 @@ class VLTAppDelegate : public QObject, public VLTShell {
     void pollPad();
     uint32_t padNavBits();
     void runTestHooks();
-    // The scripted navigation command: to the pairing sheet, else to the screen.
-    void scriptedNav(VLTNav nav);
+    // A pad's or a script's command: to the question or sheet over the window, else to the screen.
+    void routeNav(VLTNav nav);
 
     veltrano::platform::GameControllers& controllers;
     Setup setup;

@@ -33,6 +33,8 @@ void VLTAppDelegate::runTestHooks() {
     const VLTConfiguration& hooks = VLTConfig();
     const std::optional<QString>& delayText = hooks.delay;
     const double delay = HookDelay(delayText ? &*delayText : nullptr);
+    // A run driven by the hooks leaves the player's remembered window as it was.
+    if (hooks.shot || hooks.nav || hooks.window) mainWindow->setKeepsGeometry(false);
 
     if (const auto size = ParseWindowSize(hooks.window.value_or(QString()))) mainWindow->resizeContent(*size);
 
@@ -57,7 +59,7 @@ void VLTAppDelegate::runTestHooks() {
     for (const ScriptedStep& step : ParseNavScript(hooks.nav.value_or(QString()), delay)) {
         QTimer::singleShot(Milliseconds(step.at), this, [this, step] {
             if (step.nav) {
-                scriptedNav(*step.nav);
+                routeNav(*step.nav);
             } else if (auto* screen = dynamic_cast<VLTCatalogScreen*>(mainWindow->centralWidget())) {
                 screen->typeInSearch(step.typed);
             }

@@ -15,13 +15,13 @@
 #include "platform/game_controllers.h"
 #include "platform/resource_folder.h"
 #include "screens/catalog_view.h"
-#include "screens/fonts.h"
 #include "shell/app_delegate.h"
 #include "shell/catalog_server.h"
 #include "shell/command_line.h"
 #include "shell/local_hub.h"
 #include "shell/online_catalog_services.h"
 #include "shell/single_instance.h"
+#include "style/fonts.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "navigation/navigation.h"
 #include "platform/resource_folder.h"
+#include "style/question.h"
 
 namespace {
 
@@ -95,11 +96,14 @@ void VLTMainWindow::resizeContent(QSize size) {
 QWidget* VLTMainWindow::sheet() const {
     for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return dialog;
+    // The question has no meta-object of its own, so it is told apart by its C++ type.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<VLTQuestion*>(child) && child->isVisible()) return child;
     return nullptr;
 }
 
 void VLTMainWindow::closeEvent(QCloseEvent* event) {
-    QSettings().setValue(GeometryKey, saveGeometry());
+    if (keepsGeometry) QSettings().setValue(GeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

@@ -13,8 +13,12 @@ class VLTMainWindow : public QMainWindow {
 
     // Makes the content area (below the menu bar) this size.
     void resizeContent(QSize size);
-    // The dialog shown as a sheet over the window (window-modal and visible), if any.
+    // The dialog shown as a sheet over the window (window-modal and visible), or the question in
+    // the screens' style over it, if any.
     QWidget* sheet() const;
+    // Whether closing saves the window's place and size for the next launch (not in runs the test
+    // hooks drive, whose sizes are theirs).
+    void setKeepsGeometry(bool keep) { keepsGeometry = keep; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -24,6 +28,7 @@ class VLTMainWindow : public QMainWindow {
     void buildMenu(VLTShell& shell);
     void placeWindow();
     QAction* fullScreenAction = nullptr;
+    bool keepsGeometry = true;
 };
 
 // The Fusion style with the application's dark colours, so menus, dialogs and text inputs match

@@ -1,5 +1,6 @@
 #include "shell/online_catalog_services.h"
 
+#include "catalog/library.h"
 #include "online/account.h"
 #include "online/cards.h"
 
@@ -33,6 +34,10 @@ QString VLTOnlineCatalogServices::shareText(const VLTGame& game) {
 
 void VLTOnlineCatalogServices::showPage(const VLTGame& game, QMainWindow* window) {
     VLTSocial::showPage(game, window);
+}
+
+void VLTOnlineCatalogServices::removeGame(const VLTGame& game) {
+    VLTLibrary::remove(game);
 }
 
 bool VLTOnlineCatalogServices::cardHasData(const VLTGame& game) {

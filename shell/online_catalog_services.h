@@ -14,6 +14,7 @@ class VLTOnlineCatalogServices : public VLTCatalogServices {
     QString pageUrl(const VLTGame& game) override;
     QString shareText(const VLTGame& game) override;
     void showPage(const VLTGame& game, QMainWindow* window) override;
+    void removeGame(const VLTGame& game) override;
     bool cardHasData(const VLTGame& game) override;
     bool cardSynced(const VLTGame& game) override;
     void removeCard(const VLTGame& game) override;

@@ -8,7 +8,7 @@ namespace {
 
 // Console button bits (libretro joypad ids).
 constexpr uint32_t ButtonB = 1u << 0, ButtonStart = 1u << 3, ButtonUp = 1u << 4, ButtonDown = 1u << 5,
-                   ButtonLeft = 1u << 6, ButtonRight = 1u << 7, ButtonA = 1u << 8;
+                   ButtonLeft = 1u << 6, ButtonRight = 1u << 7, ButtonA = 1u << 8, ButtonX = 1u << 9;
 // A phone's "leave the game" bit.
 constexpr uint32_t PhoneLeave = 1u << 15;
 
@@ -27,6 +27,12 @@ constexpr std::array<std::pair<uint32_t, uint32_t>, 6> ControllerMap{{{ButtonUp,
                                                                       {ButtonRight, NavRight},
                                                                       {ButtonA, NavSelect},
                                                                       {ButtonB, NavBack}}};
+constexpr std::array<std::pair<uint32_t, uint32_t>, 6> BasicMap{{{ButtonUp, NavUp},
+                                                                 {ButtonDown, NavDown},
+                                                                 {ButtonLeft, NavLeft},
+                                                                 {ButtonRight, NavRight},
+                                                                 {ButtonA, NavSelect},
+                                                                 {ButtonX, NavBack}}};
 constexpr std::array<std::pair<uint32_t, uint32_t>, 8> PhoneMap{{{ButtonUp, NavUp},
                                                                  {ButtonDown, NavDown},
                                                                  {ButtonLeft, NavLeft},
@@ -54,6 +60,10 @@ std::optional<VLTNav> First(uint32_t bits) {
 
 uint32_t NavBitsOfController(uint32_t buttons, bool options) {
     return Translate(buttons, ControllerMap) | (options ? NavBack : 0u);
+}
+
+uint32_t NavBitsOfBasicController(uint32_t buttons) {
+    return Translate(buttons, BasicMap);
 }
 
 uint32_t NavBitsOfPhones(uint32_t buttons) {

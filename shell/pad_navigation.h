@@ -18,6 +18,8 @@ constexpr uint32_t NavUp = 1, NavDown = 2, NavLeft = 4, NavRight = 8, NavSelect 
 // A game controller's console buttons (bit n = libretro joypad id n) and its options button:
 // the d-pad (or stick), A selects, B or the options button goes back.
 uint32_t NavBitsOfController(uint32_t buttons, bool options);
+// A controller with only the basic profile: the d-pad, A selects, X goes back.
+uint32_t NavBitsOfBasicController(uint32_t buttons);
 // The phones' ORed button words: the d-pad, Start or A selects, B or "leave the game" goes back.
 uint32_t NavBitsOfPhones(uint32_t buttons);
 

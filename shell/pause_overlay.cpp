@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 using veltrano::host::PauseMenu;
 using veltrano::host::SaveSlots;

@@ -1,5 +1,5 @@
 // The page of the web sheet: it may load and run, but nothing takes the player anywhere else.
-// Until the first load has finished every navigation is allowed (the page and the redirects on
+// Until a load has succeeded every navigation is allowed (the page and the redirects on
 // the way to it); afterwards only embedded frames may navigate, so a followed link, a form or a
 // script changing the location is cancelled and the page stays. No new window ever opens, and
 // downloads are refused.

@@ -10,6 +10,7 @@
 
 #include "online/online_settings.h"
 #include "online/social.h"
+#include "style/sheet_style.h"
 #include "websheet/web_page.h"
 #include "websheet/web_sheet_banner.h"
 
@@ -35,7 +36,7 @@ QString HostOf(const QString& base) {
 VLTWebSheet::VLTWebSheet(const QString& address, QMainWindow* window) : window_(window) {
     sheet_ = new QDialog(window);
     sheet_->setWindowTitle("Veltrano");
-    sheet_->setWindowModality(Qt::WindowModal);
+    VLTStyle::dressSheet(*sheet_);
     const QSize room = window->centralWidget() ? window->centralWidget()->size() : window->size();
     sheet_->setFixedSize(std::min(kWidest, room.width() - kSideRoom),
                          std::min(kTallest, room.height() - kHeightRoom));

@@ -1,8 +1,9 @@
 #include "websheet/web_sheet_banner.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+
+#include "style/screen_style.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ QLabel* Label(const QString& text, const QFont& font, QColor colour, QWidget* pa
 }
 
 QFont Font(int pixels, bool bold = false) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+    return VLTStyle::font(pixels, bold ? QFont::Bold : QFont::Normal);
 }
 
 } // namespace

@@ -90,8 +90,8 @@ TEST_F(Catalog, SignedInPlayerRatesAndReports) {
     // Rate four stars.
     Shot("VELTRANO_DELAY=4 VELTRANO_NAV='down,right,right,ok,left,ok'");
     EXPECT_TRUE(Requests("PUT").contains("/api/veltrano/games/star-catcher/rating"));
-    // Report, the second reason.
-    Shot("VELTRANO_DELAY=4 VELTRANO_NAV='down,right,right,right,right,ok,down,ok'");
+    // Report, the second reason, and yes, send it.
+    Shot("VELTRANO_DELAY=4 VELTRANO_NAV='down,right,right,right,right,ok,down,ok,ok'");
     EXPECT_TRUE(Requests("POST").contains("/api/veltrano/games/star-catcher/report"));
 }
 

@@ -1,6 +1,7 @@
 // The veltrano program end to end, in a real window under Xvfb with SDL's dummy audio driver:
 // it plays a cartridge, follows a VELTRANO_TEST script, takes screenshots and leaves the
 // memory card behind; asked for help or given a bad cartridge, it answers before any window opens.
+#include <QSettings>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +93,11 @@ TEST_F(Veltrano, LetterboxesOtherWindowShapes) {
     EXPECT_TRUE(IsColor(sides.pixel(10, 200), 0, 0, 0));   // bar left
     EXPECT_TRUE(IsColor(sides.pixel(990, 200), 0, 0, 0));  // bar right
     EXPECT_TRUE(IsColor(sides.pixel(500, 10), 255, 0, 0)); // picture reaches the top
+
+    // Runs sized by the hooks leave no remembered window behind for the next ordinary launch.
+    const QSettings settings(QString::fromStdString(Folder.File("config/Veltrano/Veltrano.conf")),
+                             QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains("Veltrano/geometry"));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 #include "tests/screens/fake_account.h"
 
 namespace {

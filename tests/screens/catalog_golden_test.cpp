@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "navigation/navigation.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 #include "tests/screens/catalog_scene.h"
 #include "tests/screens/golden.h"
 
@@ -17,6 +17,17 @@ const VLTSelectionFacts InstalledWithCard{.installed = true, .cardData = true};
 void Navs(CatalogScene& s, std::initializer_list<VLTNav> navs, const VLTSelectionFacts& facts = {}) {
     for (VLTNav nav : navs)
         s.state.handleNav(nav, facts);
+}
+
+// The scene's games `times` over, each copy with an identifier of its own.
+QList<VLTGame> Repeated(const QList<VLTGame>& games, int times) {
+    QList<VLTGame> repeated;
+    for (int copy = 0; copy < times; ++copy)
+        for (VLTGame game : games) {
+            if (copy > 0) game.gameId += QString("-%1").arg(copy);
+            repeated.append(game);
+        }
+    return repeated;
 }
 
 struct GoldenCase {
@@ -61,6 +72,15 @@ const GoldenCase Cases[] = {
                            {.error = QString("the downloaded file is damaged, please try again")});
          Navs(s, {VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
      }},
+    // The current catalog arrives after the player moved along the cached one: the selected card
+    // stays in sight.
+    {"strip-catalog-arrived",
+     [](CatalogScene& s) {
+         s.state.showGames(Repeated(s.state.allGames(), 3));
+         Navs(s, {VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight,
+                  VLTNavRight, VLTNavRight, VLTNavRight});
+         s.state.showGames(Repeated(s.state.allGames(), 4));
+     }},
     {"notice-offline",
      [](CatalogScene& s) {
          s.notice = "Offline: showing the games you already had.";
@@ -82,8 +102,24 @@ const GoldenCase Cases[] = {
     {"overlay-report",
      [](CatalogScene& s) {
          Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
-         Navs(s, {VLTNavSelect, VLTNavDown, VLTNavSelect}, SignedIn);
+         Navs(s, {VLTNavSelect, VLTNavDown, VLTNavSelect, VLTNavSelect}, SignedIn);
          s.state.finishRequest("star-catcher", QString("no connection to the server"));
+     }},
+    // A server's message of any length stays inside the panel: two lines, then cut.
+    {"overlay-report-long-error",
+     [](CatalogScene& s) {
+         Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
+         Navs(s, {VLTNavSelect, VLTNavSelect, VLTNavSelect}, SignedIn);
+         s.state.finishRequest("star-catcher",
+                               QString("the report service is being moved to a new data centre tonight and "
+                                       "cannot accept anything until it is back; every report sent meanwhile "
+                                       "is refused with this very long explanation, ")
+                                   .repeated(3));
+     }},
+    {"overlay-report-confirm",
+     [](CatalogScene& s) {
+         Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
+         Navs(s, {VLTNavSelect, VLTNavDown, VLTNavDown, VLTNavSelect}, SignedIn);
      }},
     {"overlay-sign-in",
      [](CatalogScene& s) {
@@ -93,6 +129,27 @@ const GoldenCase Cases[] = {
      [](CatalogScene& s) {
          s.state.openSearch();
          s.state.typeInSearch("ar");
+     }},
+    // Forty characters of search: the end and the caret stay in the panel.
+    {"overlay-search-long",
+     [](CatalogScene& s) {
+         s.state.openSearch();
+         s.state.typeInSearch("WWWWWWWWWW mmmmmmmmmm WWWWWWWWWW mmmmmmmX");
+     }},
+    // More genres than rows: the list scrolls to the chosen one, with arrows for the rest.
+    {"overlay-genres-scrolled",
+     [](CatalogScene& s) {
+         QList<VLTGame> games = s.state.allGames();
+         for (int k = 0; k < 14; ++k) {
+             VLTGame extra = games[k % games.size()];
+             extra.gameId += QString("-g%1").arg(k);
+             extra.genre = QString("Genre %1").arg(QChar('A' + k));
+             games.append(extra);
+         }
+         s.state.showGames(games);
+         Navs(s, {VLTNavUp, VLTNavLeft, VLTNavLeft, VLTNavLeft, VLTNavSelect});
+         for (int k = 0; k < 15; ++k)
+             Navs(s, {VLTNavDown});
      }},
     {"overlay-genres",
      [](CatalogScene& s) {
@@ -130,6 +187,37 @@ TEST(CatalogGoldenWide, ScrolledStripInAWideWindow) {
     for (int i = 0; i < 9; ++i)
         scene.state.handleNav(VLTNavRight, {});
     EXPECT_TRUE(MatchesGolden(scene.draw(QSize(1280, 600)), "wide-scrolled"));
+}
+
+// In a window that is not 16:9 an overlay dims the bands beside the canvas too.
+TEST(CatalogGoldenWide, OverlayDimsTheWholeWindow) {
+    CatalogScene scene;
+    Navs(scene, {VLTNavDown, VLTNavRight, VLTNavRight});
+    scene.state.handleNav(VLTNavSelect, {.signedIn = true, .myStars = 4});
+    const QImage picture = scene.draw(QSize(1280, 600));
+    const QImage bare = CatalogScene().draw(QSize(1280, 600));
+    // The band left of the canvas, where the background is lightest, is darker than without it.
+    EXPECT_LT(qGray(picture.pixel(20, 10)), qGray(bare.pixel(20, 10)));
+    EXPECT_TRUE(MatchesGolden(picture, "overlay-rate-wide"));
+}
+
+// Long labels in the header: the leftmost button keeps clear of the logo.
+TEST(CatalogGoldenHeader, LongLabelsKeepClearOfTheLogo) {
+    CatalogScene scene;
+    QList<VLTGame> games = scene.state.allGames();
+    games[0].genre = "Interactive Fiction and Visual Novels";
+    scene.state.showGames(games);
+    scene.profile = QJsonObject{{"name", "Bartholomäusxyz Example"}};
+    Navs(scene,
+         {VLTNavUp, VLTNavLeft, VLTNavLeft, VLTNavLeft, VLTNavSelect, VLTNavDown, VLTNavDown, VLTNavSelect});
+    ASSERT_EQ(scene.state.model().genre, "Interactive Fiction and Visual Novels");
+    scene.state.openSearch();
+    scene.state.typeInSearch("star catcher deluxe");
+    Navs(scene, {VLTNavSelect});
+    const QImage picture = scene.draw();
+    const qreal logoRight = 56 + 40.0 * VLTStyle::logo().width() / VLTStyle::logo().height();
+    EXPECT_GE(scene.hits.search.left(), logoRight + 12);
+    EXPECT_TRUE(MatchesGolden(picture, "header-long-labels"));
 }
 
 } // namespace

@@ -54,6 +54,7 @@ VLTCatalogScene CatalogScene::scene() {
         .allGames = state.allGames(),
         .notice = notice,
         .noticeColor = noticeColor,
+        .loading = loading,
         .profile = profile,
         .status = [this](const VLTGame& game) { return statuses.value(game.gameId); },
         .rating = [this](const VLTGame& game) -> std::optional<VLTRating> {

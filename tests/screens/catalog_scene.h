@@ -19,6 +19,7 @@ struct CatalogScene {
     VLTCatalogState state;
     std::optional<QString> notice;
     QRgb noticeColor = 0;
+    bool loading = false;
     std::optional<QJsonObject> profile;
     QHash<QString, VLTGameStatus> statuses;
     QHash<QString, VLTRating> ratings;

@@ -1,10 +1,12 @@
 #include "screens/catalog_state.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "navigation/navigation.h"
 #include "tests/screens/catalog_games.h"
 
+using testing_support::GameIds;
 using testing_support::MakeGame;
 using testing_support::MakeGames;
 using Action = VLTCatalogAction;
@@ -259,6 +261,13 @@ TEST_F(CatalogState, ReportChoosesAmongFourReasons) {
     EXPECT_EQ(model.choice, 0);
     Navs({VLTNavDown, VLTNavDown, VLTNavDown, VLTNavDown});
     EXPECT_EQ(model.choice, 3);
+    // Asked once more; moving to another reason asks again.
+    EXPECT_EQ(Nav(VLTNavSelect), Action::None);
+    EXPECT_EQ(model.overlayMessage, "Send this report? Select again to send it.");
+    Nav(VLTNavUp);
+    EXPECT_FALSE(model.overlayMessage.has_value());
+    Nav(VLTNavDown);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::None);
     EXPECT_EQ(Nav(VLTNavSelect), Action::SendReport);
     EXPECT_EQ(model.overlayMessage, "Sending…");
     EXPECT_TRUE(state.finishRequest("g0", QString("this game is not in the catalog any more")));
@@ -291,30 +300,129 @@ TEST_F(CatalogState, MouseChoosesInOverlaysAndClicksOutsideClose) {
     EXPECT_EQ(model.genre, "Puzzle");
 }
 
-TEST_F(CatalogState, ScrollStaysWithinTheStripAndFollowsTheSelection) {
+TEST_F(CatalogState, EveryGenreCanBeChosenFromAScrollingList) {
+    QList<VLTGame> games;
+    for (int k = 0; k < 16; ++k)
+        games.append(MakeGame(QString("g%1").arg(k), "Game", QString("Genre %1").arg(QChar('A' + k))));
+    state.showGames(games);
+    Navs({VLTNavUp, VLTNavLeft, VLTNavLeft, VLTNavLeft, VLTNavSelect});
+    ASSERT_EQ(model.overlay, OverlayGenres);
+    EXPECT_EQ(model.genres.size(), 16);
+    for (int k = 0; k < 15; ++k)
+        Nav(VLTNavDown);
+    EXPECT_EQ(model.choice, 15);
+    EXPECT_EQ(model.genreTop, 15 - VLTCatalogState::GenreRows + 1);
+    // Back up: the list scrolls only once the choice reaches its top row.
+    for (int k = 0; k < 11; ++k)
+        Nav(VLTNavUp);
+    EXPECT_EQ(model.genreTop, 4);
+    Nav(VLTNavUp);
+    EXPECT_EQ(model.genreTop, 3);
+    for (int k = 0; k < 11; ++k)
+        Nav(VLTNavDown);
+    Nav(VLTNavSelect);
+    EXPECT_EQ(model.genre, "Genre N");
+}
+
+TEST_F(CatalogState, SearchEditsAsAnyTextField) {
+    state.openSearch();
+    state.typeInSearch("game  one two");
+    state.deleteSearchWord();
+    EXPECT_EQ(model.query, "game  one ");
+    state.deleteSearchWord();
+    EXPECT_EQ(model.query, "game  ");
+    // Select all: the next key replaces the query, a deletion clears it.
+    state.selectAllSearch();
+    EXPECT_TRUE(model.querySelected);
+    state.typeInSearch("7");
+    EXPECT_EQ(model.query, "7");
+    EXPECT_EQ(GameIds(model.games), QStringList({"g7"}));
+    state.selectAllSearch();
+    state.typeInSearch(QString(QChar(8)));
+    EXPECT_EQ(model.query, "");
+    state.typeInSearch("x");
+    state.clearSearch();
+    EXPECT_EQ(model.query, "");
+    EXPECT_EQ(model.games.size(), 10);
+    // Nothing selected with an empty query, and Back outside the overlay clears a search left on.
+    state.selectAllSearch();
+    EXPECT_FALSE(model.querySelected);
+    state.typeInSearch("9");
+    Nav(VLTNavSelect);
+    ASSERT_EQ(model.games.size(), 1);
+    Nav(VLTNavBack);
+    EXPECT_EQ(model.query, "");
+    EXPECT_EQ(model.games.size(), 10);
+}
+
+// The selected card lies wholly inside the strip's window.
+bool SelectionInSight(const VLTCatalogModel& model) {
+    const double left = model.selected * VLTCatalogState::CardPitch;
+    return left >= model.scrollX &&
+           left + VLTCatalogState::CardWidth <= model.scrollX + VLTCatalogState::StripWidth;
+}
+
+TEST_F(CatalogState, ScrollStaysWithinTheStripAndTheSelectionFollowsIt) {
     const double max = 10 * 205 - 16 - 912;
     EXPECT_DOUBLE_EQ(state.maxScroll(), max);
     state.scrollBy(-5000);
     EXPECT_DOUBLE_EQ(model.scrollX, max);
+    EXPECT_EQ(model.selected, 6); // the first card wholly in sight
     state.scrollBy(100);
     EXPECT_DOUBLE_EQ(model.scrollX, max - 100);
     state.scrollBy(5000);
     EXPECT_DOUBLE_EQ(model.scrollX, 0);
+    EXPECT_EQ(model.selected, 3); // the last card wholly in sight
 
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 6; ++i)
         Nav(VLTNavRight);
-    state.keepSelectionVisible();
     EXPECT_DOUBLE_EQ(model.scrollX, 9 * 205 + 189 - 912);
-    Nav(VLTNavLeft);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
         Nav(VLTNavLeft);
-    state.keepSelectionVisible();
     EXPECT_DOUBLE_EQ(model.scrollX, 0);
+
+    // With the focus in the header the wheel only scrolls.
+    Nav(VLTNavUp);
+    state.scrollBy(-5000);
+    EXPECT_EQ(model.selected, 0);
 
     // Fewer cards than fit: nothing to scroll.
     state.showGames(MakeGames(4));
     state.scrollBy(-300);
     EXPECT_DOUBLE_EQ(model.scrollX, 0);
+}
+
+TEST_F(CatalogState, TheSelectedCardStaysInSightAfterEveryChange) {
+    const struct {
+        const char* what;
+        std::function<void(VLTCatalogState&)> change;
+    } cases[] = {
+        {"a new catalog arrives", [](VLTCatalogState& s) { s.showGames(MakeGames(31)); }},
+        {"a genre chosen with the mouse",
+         [](VLTCatalogState& s) {
+             s.hoverControl(FocusGenre, 0);
+             s.handleNav(VLTNavSelect, NotInstalled);
+             s.hoverChoice(1); // Arcade
+             s.clickChoice(1);
+         }},
+        {"a search ended by a click outside it",
+         [](VLTCatalogState& s) {
+             s.openSearch();
+             s.typeInSearch("2");
+             s.clickOutsideOverlay();
+         }},
+    };
+    for (const auto& change : cases) {
+        VLTCatalogState fresh;
+        fresh.showGames(MakeGames(30));
+        for (int i = 0; i < 27; ++i)
+            fresh.handleNav(VLTNavRight, NotInstalled);
+        ASSERT_EQ(fresh.model().game()->gameId, "g27");
+        change.change(fresh);
+        EXPECT_EQ(fresh.model().game()->gameId, "g27") << change.what;
+        EXPECT_EQ(fresh.model().focus, FocusStrip) << change.what;
+        EXPECT_TRUE(SelectionInSight(fresh.model())) << change.what;
+    }
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "screens/screen_style.h"
+#include "catalog/library.h"
+#include "style/screen_style.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/support/configure.h"
 
@@ -19,6 +20,11 @@ void RecordedServices::rate(const VLTGame& game, int stars, Rated done) {
 void RecordedServices::report(const VLTGame& game, const QString& reason, Reported done) {
     events.append("report " + game.gameId + " " + reason);
     pendingReport = std::move(done);
+}
+
+void RecordedServices::removeGame(const VLTGame& game) {
+    events.append("remove game " + game.gameId);
+    VLTLibrary::remove(game);
 }
 
 void RecordedServices::removeCard(const VLTGame& game) {
@@ -74,7 +80,8 @@ void CatalogViewTest::Draw() {
 }
 
 void CatalogViewTest::WaitForCatalog() {
-    EXPECT_TRUE(RunEventsUntil([&] { return View->notice() != VLTCatalogTexts::LookingForGames; }));
+    EXPECT_TRUE(
+        RunEventsUntil([&] { return View->activity().notice() != VLTCatalogTexts::LookingForGames; }));
     Draw();
 }
 

@@ -35,6 +35,8 @@ struct RecordedServices : VLTCatalogServices {
     }
     QString shareText(const VLTGame& game) override { return "I'm playing " + game.title + " on Veltrano."; }
     void showPage(const VLTGame& game, QMainWindow*) override { events.append("page " + game.gameId); }
+    // Recorded, and removed from the real library the download installed it in.
+    void removeGame(const VLTGame& game) override;
     bool cardHasData(const VLTGame& game) override { return cardsWithData.contains(game.gameId); }
     bool cardSynced(const VLTGame&) override { return false; }
     void removeCard(const VLTGame& game) override;

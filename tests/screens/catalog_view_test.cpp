@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 #include "catalog/library.h"
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/screens/catalog_games.h"
 #include "tests/screens/catalog_view_fixture.h"
@@ -24,10 +24,10 @@ TEST_F(CatalogViewTest, ShowsTheCachedCatalogThenTheCurrentOneAndKeepsIt) {
     ServeCatalog();
     VLTCatalogView& view = Open();
     EXPECT_EQ(GameIds(view.model().games), QStringList({"cached-game"}));
-    EXPECT_EQ(view.notice(), "Looking for new games…");
+    EXPECT_EQ(view.activity().notice(), "Looking for new games…");
     WaitForCatalog();
     EXPECT_EQ(GameIds(view.model().games), QStringList({"star-catcher", "night-garden"}));
-    EXPECT_FALSE(view.notice().has_value());
+    EXPECT_FALSE(view.activity().notice().has_value());
     QFile cache(QString::fromStdString(Support.File("catalog.json")));
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     EXPECT_EQ(cache.readAll().toStdString(), testing_support::ReadFile(Site.File("catalog.json")));
@@ -37,33 +37,19 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
     // No catalog served: the server answers 404.
     Open();
     WaitForCatalog();
-    // The notice names the server that failed and never asks for a restart.
-    EXPECT_EQ(View->notice(),
-              "Could not load the catalog from the catalog server on this computer. Press ↩ / A "
-              "to try again.");
-    EXPECT_EQ(VLTCatalogTexts::noCatalog("https://hub.example.org:8443/veltrano/"),
-              "Could not load the catalog from hub.example.org:8443. Press ↩ / A to try again.");
-    EXPECT_EQ(View->noticeColor(), VLTStyle::Gold);
-    // Select tries again, and a catalog served meanwhile shows.
-    ServeCatalog();
-    View->handleNav(VLTNavSelect);
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::LookingForGames);
-    WaitForCatalog();
-    EXPECT_FALSE(View->notice().has_value());
-    EXPECT_FALSE(View->model().games.isEmpty());
-    std::filesystem::remove(Site.File("catalog.json"));
-    std::filesystem::remove(Support.File("catalog.json"));
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::NoCatalog);
+    EXPECT_EQ(View->activity().noticeColor(), VLTStyle::Gold);
 
     CacheCatalog();
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
     EXPECT_EQ(GameIds(View->model().games), QStringList({"cached-game"}));
     // A document that does not parse is no better than none.
     testing_support::WriteFile(Site.File("catalog.json"), "{\"games\": {}}");
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
 }
 
 TEST_F(CatalogViewTest, DownloadsThenPlaysTheGame) {
@@ -89,16 +75,16 @@ TEST_F(CatalogViewTest, DownloadFailureShowsUntilTheNextTry) {
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
     const VLTGame game = *View->game();
-    ASSERT_TRUE(RunEventsUntil([&] { return View->status(game).error.has_value(); }));
-    EXPECT_EQ(View->status(game).error, "the server answered 404");
-    EXPECT_FALSE(View->status(game).downloading);
+    ASSERT_TRUE(RunEventsUntil([&] { return View->activity().status(game).error.has_value(); }));
+    EXPECT_EQ(View->activity().status(game).error, "the server answered 404");
+    EXPECT_FALSE(View->activity().status(game).downloading);
     EXPECT_FALSE(Services->events.contains("track download night-garden"));
     Key(Qt::Key_Return); // Retry
-    EXPECT_FALSE(View->status(game).error.has_value());
-    EXPECT_TRUE(View->status(game).downloading);
+    EXPECT_FALSE(View->activity().status(game).error.has_value());
+    EXPECT_TRUE(View->activity().status(game).downloading);
     Key(Qt::Key_Return); // Cancel
-    EXPECT_FALSE(View->status(game).downloading);
-    EXPECT_FALSE(View->status(game).error.has_value());
+    EXPECT_FALSE(View->activity().status(game).downloading);
+    EXPECT_FALSE(View->activity().status(game).error.has_value());
 }
 
 TEST_F(CatalogViewTest, DeleteAndClearCardNeedASecondPress) {
@@ -109,14 +95,15 @@ TEST_F(CatalogViewTest, DeleteAndClearCardNeedASecondPress) {
     Services->cardsWithData.insert(game.gameId);
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return VLTLibrary::isInstalled(game) && !View->status(game).downloading; }));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return VLTLibrary::isInstalled(game) && !View->activity().status(game).downloading; }));
     Key(Qt::Key_Right);
     ASSERT_EQ(View->model().focus, FocusDelete);
     Key(Qt::Key_Return);
     EXPECT_TRUE(View->model().confirmDelete);
     EXPECT_TRUE(VLTLibrary::isInstalled(game));
     Key(Qt::Key_Return);
+    EXPECT_TRUE(Services->events.contains("remove game star-catcher"));
     EXPECT_FALSE(VLTLibrary::isInstalled(game));
     EXPECT_EQ(View->model().focus, FocusPrimary);
 
@@ -148,8 +135,8 @@ TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
     Services->pendingRate(VLTRating{4.2, 3, 4}, std::nullopt);
     Draw();
     EXPECT_EQ(View->model().overlay, OverlayNone);
-    EXPECT_EQ(View->notice(), "Thanks! You gave Star Catcher 4 stars.");
-    EXPECT_EQ(View->noticeColor(), VLTStyle::Green);
+    EXPECT_EQ(View->activity().notice(), "Thanks! You gave Star Catcher 4 stars.");
+    EXPECT_EQ(View->activity().noticeColor(), VLTStyle::Green);
 
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
@@ -157,12 +144,14 @@ TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
     ASSERT_EQ(View->model().overlay, OverlayReport);
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
+    EXPECT_FALSE(Services->events.last().startsWith("report")); // asked once more first
+    Key(Qt::Key_Return);
     EXPECT_EQ(Services->events.last(), "report star-catcher offensive");
     Services->pendingReport(QString("no connection to the server"));
     EXPECT_EQ(View->model().overlayMessage, "Could not send it: no connection to the server");
     Key(Qt::Key_Return);
     Services->pendingReport(std::nullopt);
-    EXPECT_EQ(View->notice(), "Thanks, we will review Star Catcher.");
+    EXPECT_EQ(View->activity().notice(), "Thanks, we will review Star Catcher.");
 }
 
 TEST_F(CatalogViewTest, SignedOutRatingAsksToSignIn) {
@@ -184,8 +173,8 @@ TEST_F(CatalogViewTest, ShareCopiesTheTextAndAddressAndSaysSo) {
     EXPECT_EQ(QApplication::clipboard()->text(),
               "I'm playing Star Catcher on Veltrano.\nhttp://127.0.0.1/veltrano/games/star-catcher/");
     EXPECT_EQ(Services->events.last(), "track share star-catcher");
-    EXPECT_EQ(View->noticeColor(), VLTStyle::Green);
-    EXPECT_EQ(View->notice(), VLTCatalogTexts::shared("Star Catcher"));
+    EXPECT_EQ(View->activity().noticeColor(), VLTStyle::Green);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::shared("Star Catcher"));
 }
 
 TEST_F(CatalogViewTest, MouseSelectsCardsAndOpensScreens) {
@@ -247,8 +236,10 @@ TEST_F(CatalogViewTest, WheelScrollsTheStrip) {
     const QPointF at(512, 200);
     QWheelEvent wheel(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
+    // One notch is 10 units, whatever the desktop's lines per notch.
+    QApplication::setWheelScrollLines(3);
     QCoreApplication::sendEvent(View.get(), &wheel);
-    EXPECT_DOUBLE_EQ(View->model().scrollX, 10 * QApplication::wheelScrollLines());
+    EXPECT_DOUBLE_EQ(View->model().scrollX, 10);
     QWheelEvent far(at, at, QPoint(-5000, 0), QPoint(), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                     false);
     QCoreApplication::sendEvent(View.get(), &far);
@@ -271,10 +262,10 @@ TEST_F(CatalogViewTest, DownloadProgressShowsOnScreen) {
     Key(Qt::Key_Return);
     const VLTGame game = *View->game();
     ASSERT_TRUE(RunEventsUntil([&] {
-        const VLTGameStatus status = View->status(game);
+        const VLTGameStatus status = View->activity().status(game);
         return status.downloading && status.done > status.total / 5;
     }));
-    const VLTGameStatus status = View->status(game);
+    const VLTGameStatus status = View->activity().status(game);
     const QImage shot = View->grab().toImage();
     ASSERT_LT(status.done, status.total);
     const qreal filled = 576.0 * status.done / status.total;
@@ -282,7 +273,7 @@ TEST_F(CatalogViewTest, DownloadProgressShowsOnScreen) {
     EXPECT_NE(shot.pixelColor(int(78 + 576 - 4), 471).rgb() & 0xFFFFFF, VLTStyle::Accent & 0xFFFFFF);
     EXPECT_TRUE(View->hits().primary.isValid());
     Key(Qt::Key_Return); // Cancel
-    EXPECT_FALSE(View->status(game).downloading);
+    EXPECT_FALSE(View->activity().status(game).downloading);
 }
 
 } // namespace

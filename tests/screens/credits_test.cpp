@@ -17,6 +17,25 @@ TEST(Credits, SectionsReadFromTheirText) {
               "zlib: zlib licence\nCopyright A");
 }
 
+TEST(Credits, HardWrappedParagraphsReflow) {
+    const QString licence = "Redistribution and use in source and binary forms, with or without\n"
+                            "modification, are permitted.\n"
+                            "\n"
+                            "1. Redistributions of source code must retain the above copyright notice, this\n"
+                            "   list of conditions.\n"
+                            "Copyright (c) 2026 the Veltrano developers\n"
+                            "Short line\n"
+                            "another short line";
+    EXPECT_EQ(
+        VLTCredits::reflow(licence),
+        "Redistribution and use in source and binary forms, with or without modification, are permitted.\n"
+        "\n"
+        "1. Redistributions of source code must retain the above copyright notice, this list of conditions.\n"
+        "Copyright (c) 2026 the Veltrano developers\n"
+        "Short line\n"
+        "another short line");
+}
+
 TEST(Credits, ThePageHasTheFiveSectionsAndTheThirdPartySoftware) {
     const auto sections = VLTCredits::sections();
     QStringList titles;
@@ -24,6 +43,7 @@ TEST(Credits, ThePageHasTheFiveSectionsAndTheThirdPartySoftware) {
         titles << section.title;
     EXPECT_EQ(titles, (QStringList{"Veltrano", "Games", "V32", "License (3-clause BSD)", "libretro API",
                                    "Third-party software"}));
+    EXPECT_TRUE(sections[0].body.contains("Website: https://veltrano.org"));
     EXPECT_TRUE(sections[3].body.contains("Copyright (c)"));
     for (const char* component : {"Qt 6, including Qt WebEngine", "SDL 2", "zlib", "simdjson", "OpenSSL",
                                   "libqrencode", "QtKeychain", "Inter", "Noto", "DejaVu"})

@@ -11,8 +11,8 @@
 #include "online/account_store.h"
 #include "online/social.h"
 #include "screens/catalog_view.h"
-#include "screens/fonts.h"
 #include "shell/online_catalog_services.h"
+#include "style/fonts.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/screens/catalog_games.h"
 #include "tests/support/configure.h"
@@ -63,7 +63,8 @@ class CatalogHubTest : public testing::Test {
         auto view = std::make_unique<VLTCatalogView>(nullptr, std::make_unique<VLTOnlineCatalogServices>());
         view->resize(1280, 720);
         view->grab();
-        EXPECT_TRUE(RunEventsUntil([&] { return view->notice() != VLTCatalogTexts::LookingForGames; }));
+        EXPECT_TRUE(
+            RunEventsUntil([&] { return view->activity().notice() != VLTCatalogTexts::LookingForGames; }));
         return view;
     }
     // The paths of the requests the hub received with this method.
@@ -119,15 +120,15 @@ TEST_F(CatalogHubTest, SignedInPlayerDownloadsRatesReportsAndShares) {
     SignIn();
 
     const auto view = Open();
-    EXPECT_FALSE(view->notice().has_value());
+    EXPECT_FALSE(view->activity().notice().has_value());
     EXPECT_EQ(GameIds(view->model().games), QStringList({"star-catcher", "av-demo", "gamepad-tester"}));
 
     // Download the zipped package, then play it.
     view->handleNav(VLTNavDown);
     view->handleNav(VLTNavSelect);
     const VLTGame game = *view->game();
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return VLTLibrary::isInstalled(game) && !view->status(game).downloading; }));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return VLTLibrary::isInstalled(game) && !view->activity().status(game).downloading; }));
     view->handleNav(VLTNavSelect);
     EXPECT_EQ(Shell.played, QStringList({"star-catcher"}));
 
@@ -140,7 +141,7 @@ TEST_F(CatalogHubTest, SignedInPlayerDownloadsRatesReportsAndShares) {
     view->handleNav(VLTNavLeft);
     view->handleNav(VLTNavSelect);
     ASSERT_TRUE(RunEventsUntil([&] { return view->model().overlay == OverlayNone; }));
-    EXPECT_EQ(view->notice(), "Thanks! You gave Star Catcher 4 stars.");
+    EXPECT_EQ(view->activity().notice(), "Thanks! You gave Star Catcher 4 stars.");
     EXPECT_TRUE(Requests("PUT").contains("/api/veltrano/games/star-catcher/rating"));
 
     // Report it as something else.
@@ -151,8 +152,9 @@ TEST_F(CatalogHubTest, SignedInPlayerDownloadsRatesReportsAndShares) {
     for (int i = 0; i < 3; ++i)
         view->handleNav(VLTNavDown);
     view->handleNav(VLTNavSelect);
+    view->handleNav(VLTNavSelect); // Send this report? Yes.
     ASSERT_TRUE(RunEventsUntil([&] { return view->model().overlay == OverlayNone; }));
-    EXPECT_EQ(view->notice(), "Thanks, we will review Star Catcher.");
+    EXPECT_EQ(view->activity().notice(), "Thanks, we will review Star Catcher.");
     EXPECT_TRUE(Requests("POST").contains("/api/veltrano/games/star-catcher/report"));
 
     // Share it: the page address on the clipboard is the hub's page of the game.
@@ -167,7 +169,7 @@ TEST_F(CatalogHubTest, StoppedHubLeavesTheCachedCatalogWithANotice) {
     Open();
     Hub.stop();
     const auto view = Open();
-    EXPECT_EQ(view->notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(view->activity().notice(), VLTCatalogTexts::Offline);
     EXPECT_EQ(view->model().games.size(), 3);
 }
 

@@ -85,6 +85,10 @@ TEST(PadNavigation, ControllersAndPhonesMapTheirButtons) {
     EXPECT_EQ(NavBitsOfPhones(0x8000), NavBack);
     EXPECT_EQ(NavBitsOfPhones(B | Right), NavBack | NavRight);
     EXPECT_EQ(NavBitsOfPhones(X), 0u);
+    // Only the basic profile: the d-pad, A selects, X goes back.
+    EXPECT_EQ(NavBitsOfBasicController(Left | A), NavLeft | NavSelect);
+    EXPECT_EQ(NavBitsOfBasicController(X), NavBack);
+    EXPECT_EQ(NavBitsOfBasicController(B | Start), 0u);
 }
 
 } // namespace

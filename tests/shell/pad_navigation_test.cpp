@@ -1,6 +1,7 @@
 // Pad navigation through the real shell in a real window under Xvfb, with a virtual SDL game
 // controller: a press acts at once, a held direction repeats after 0.4 s and then every 0.12 s,
-// select acts once, and the button that ended a game does nothing until every button is let go.
+// select acts once, the button that ended a game does nothing until every button is let go, a
+// question over the window takes the commands, and a joystick without a standard mapping navigates.
 // Neither VELTRANO_NAV nor VELTRANO_SHOT is set: with either, the window stays inactive and pads
 // do nothing.
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "platform/game_controllers.h"
 #include "screens/credits_view.h"
 #include "shell/app_delegate.h"
+#include "style/question.h"
 #include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/virtual_pad.h"
@@ -104,6 +106,39 @@ TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
     ASSERT_TRUE(RunUntil([&] { return page()->scroll() > home; }, 5));
     EXPECT_EQ(page()->scroll(), home + 140);
     pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    RunFor(0.2);
+
+    // A question over the window takes the pad's commands, and the screen under it none.
+    const qreal before = page()->scroll();
+    std::optional<int> answer;
+    VLTQuestion* question = VLTQuestion::ask(shell.window(), "Quit?", "", {{"Stay"}, {"Quit", true}}, 0,
+                                             [&](int chosen) { answer = chosen; });
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    ASSERT_TRUE(RunUntil([&] { return question->focusedAnswer() == 1; }, 5));
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    RunFor(0.2);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    pad.Press(SDL_CONTROLLER_BUTTON_A, true);
+    ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }, 5));
+    pad.Press(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(page()->scroll(), before);
+    RunFor(0.2);
+
+    // A joystick without a standard mapping moves through the screens with the basic profile.
+    testing_support::VirtualPad stick(SDL_JOYSTICK_TYPE_UNKNOWN, "Arcade Stick");
+    stick.Tilt(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    ASSERT_TRUE(RunUntil([&] { return page()->scroll() > before; }, 5));
+    stick.Tilt(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    RunFor(0.2);
+    answer.reset();
+    VLTQuestion::ask(shell.window(), "Quit?", "", {{"Stay"}, {"Quit", true}}, 0,
+                     [&](int chosen) { answer = chosen; });
+    stick.Press(SDL_CONTROLLER_BUTTON_X, true);
+    ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }, 5));
+    EXPECT_EQ(answer, 0); // X is back: the safe answer
+    stick.Press(SDL_CONTROLLER_BUTTON_X, false);
 }
 
 } // namespace

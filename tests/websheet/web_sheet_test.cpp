@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -18,6 +19,7 @@
 #include "tests/catalog/event_loop.h"
 #include "tests/support/configure.h"
 #include "tests/support/hub_server.h"
+#include "websheet/web_page.h"
 #include "websheet/web_sheet.h"
 
 using testing_support::HubServer;
@@ -105,6 +107,33 @@ TEST_F(WebSheetTest, LinksFormsScriptsPopupsAndDownloadsLeaveThePage) {
     EXPECT_FALSE(QFileInfo::exists(sheet.web()->page()->profile()->downloadPath() + "/card.bin"));
     // Nothing but the sheet's own view exists: no window was opened for the popups.
     EXPECT_EQ(sheet.sheet()->findChildren<QWebEngineView*>().size(), 1);
+}
+
+TEST_F(WebSheetTest, AFailedFirstLoadLocksNothing) {
+    // A port nothing listens on: the first load fails.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QUrl nowhere(QString("http://127.0.0.1:%1/").arg(closed.serverPort()));
+    closed.close();
+    QObject owner;
+    VLTWebPage page(VLTWebProfile(&owner), &owner);
+    std::optional<bool> finished;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { finished = ok; });
+    page.load(nowhere);
+    ASSERT_TRUE(RunEventsUntil([&] { return finished.has_value(); }));
+    EXPECT_FALSE(*finished);
+    EXPECT_FALSE(page.loaded());
+
+    // The page can still be loaded (the player's retry), and then it is locked in place.
+    finished.reset();
+    const QUrl pageUrl(hub.catalogBase() + "games/sheet/");
+    page.load(pageUrl);
+    ASSERT_TRUE(RunEventsUntil([&] { return finished.has_value(); }));
+    EXPECT_TRUE(*finished);
+    EXPECT_TRUE(page.loaded());
+    page.runJavaScript("location.href = 'other.html'");
+    Settle();
+    EXPECT_EQ(page.url(), pageUrl);
 }
 
 TEST_F(WebSheetTest, EmbeddedFrameLoadsAfterThePage) {

@@ -1,4 +1,4 @@
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

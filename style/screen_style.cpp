@@ -1,4 +1,4 @@
-#include "screens/screen_style.h"
+#include "style/screen_style.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -128,11 +128,20 @@ qreal drawWrapped(QPainter& painter, QPointF at, qreal width, int maxLines, cons
     });
 }
 
+qreal drawWrappedCentred(QPainter& painter, QPointF at, qreal width, int maxLines, const QString& text,
+                         const QFont& font, QColor color, qreal lineHeight) {
+    return LayOut(width, maxLines, text, font, lineHeight, [&](const QString& line, qreal y) {
+        drawText(painter, QPointF(at.x() + (width - textWidth(line, font)) / 2, at.y() + y), line, font,
+                 color);
+    });
+}
+
 qreal wrappedHeight(qreal width, int maxLines, const QString& text, const QFont& font, qreal lineHeight) {
     return LayOut(width, maxLines, text, font, lineHeight, [](const QString&, qreal) {});
 }
 
-void drawButton(QPainter& painter, const QRectF& rect, const QString& label, bool primary, bool focused) {
+void drawButton(QPainter& painter, const QRectF& rect, const QString& label, bool primary, bool focused,
+                QRgb labelColor) {
     QRectF pill = rect;
     if (focused)
         pill.adjust(-rect.width() * 0.025, -rect.height() * 0.025, rect.width() * 0.025,
@@ -145,7 +154,7 @@ void drawButton(QPainter& painter, const QRectF& rect, const QString& label, boo
     painter.setBrush(QColor::fromRgb(fill));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter.restore();
-    drawCentred(painter, pill, label, font(16, QFont::Medium), QColor::fromRgb(MainText));
+    drawCentred(painter, pill, label, font(16, QFont::Medium), QColor::fromRgb(labelColor));
 }
 
 qreal buttonWidth(const QString& label, qreal minimum) {

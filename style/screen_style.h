@@ -71,13 +71,17 @@ qreal textWidth(const QString& text, const QFont& font);
 // the height drawn.
 qreal drawWrapped(QPainter& painter, QPointF at, qreal width, int maxLines, const QString& text,
                   const QFont& font, QColor color, qreal lineHeight = 1.0);
+// The same with every line centred in `width`.
+qreal drawWrappedCentred(QPainter& painter, QPointF at, qreal width, int maxLines, const QString& text,
+                         const QFont& font, QColor color, qreal lineHeight = 1.0);
 // The height drawWrapped would use, without drawing.
 qreal wrappedHeight(qreal width, int maxLines, const QString& text, const QFont& font,
                     qreal lineHeight = 1.0);
 
 // A pill button: corner radius half its height. Focused, it grows by 2.5 % of its size on every
-// side and gets a white 2-unit outline. The label is 16-unit medium main text, centred.
-void drawButton(QPainter& painter, const QRectF& rect, const QString& label, bool primary, bool focused);
+// side and gets a white 2-unit outline. The label is 16-unit medium text, centred, in `labelColor`.
+void drawButton(QPainter& painter, const QRectF& rect, const QString& label, bool primary, bool focused,
+                QRgb labelColor = MainText);
 // Label width plus 44, at least `minimum`.
 qreal buttonWidth(const QString& label, qreal minimum);
 

@@ -1,0 +1,119 @@
+// What a screen reader gets from the painted screens, read through Qt's accessibility interfaces
+// as a reader's bridge reads them: names, roles, states, and the focus events as the player moves.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <gtest/gtest.h>
+
+#include "screens/account_view.h"
+#include "screens/credits_view.h"
+#include "tests/screens/catalog_view_fixture.h"
+#include "tests/screens/fake_account.h"
+
+using testing_support::CatalogViewTest;
+
+namespace {
+
+// The focus events Qt hands to the accessibility bridge, as (role, name) of their target.
+QList<QPair<QAccessible::Role, QString>> Announced;
+
+void Record(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::Focus) return;
+    if (QAccessibleInterface* target = event->accessibleInterface())
+        Announced.append({target->role(), target->text(QAccessible::Name)});
+}
+
+// The first descendant of `root` with this role and name, depth first.
+QAccessibleInterface* Find(QAccessibleInterface* root, QAccessible::Role role, const QString& name) {
+    if (root->role() == role && root->text(QAccessible::Name) == name) return root;
+    for (int k = 0; k < root->childCount(); ++k)
+        if (QAccessibleInterface* child = root->child(k))
+            if (QAccessibleInterface* found = Find(child, role, name)) return found;
+    return nullptr;
+}
+
+class ScreenAccessibility : public CatalogViewTest {
+  protected:
+    ScreenAccessibility() {
+        Announced.clear();
+        QAccessible::installUpdateHandler(Record);
+        QAccessible::setActive(true);
+    }
+    ~ScreenAccessibility() override {
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+    }
+};
+
+TEST_F(ScreenAccessibility, TheCatalogReadsAsListsTextAndButtons) {
+    ServeCatalog();
+    Open();
+    WaitForCatalog();
+    QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(View.get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->text(QAccessible::Name), "Catalog");
+
+    QAccessibleInterface* games = Find(screen, QAccessible::List, "Games");
+    ASSERT_NE(games, nullptr);
+    ASSERT_EQ(games->childCount(), 2);
+    QAccessibleInterface* first = games->child(0);
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_EQ(first->text(QAccessible::Name), "Star Catcher");
+    EXPECT_TRUE(first->state().selected);
+    EXPECT_TRUE(first->state().focused);
+    EXPECT_EQ(first->parent(), games);
+    EXPECT_EQ(games->indexOfChild(games->child(1)), 1);
+    EXPECT_FALSE(first->rect().isEmpty());
+
+    QAccessibleInterface* details = Find(screen, QAccessible::StaticText, "Star Catcher");
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->text(QAccessible::Description).contains("Catch the falling stars."));
+    for (const char* name :
+         {"Credits", "Sign in", "Phone joystick", "All genres", "Search", "Website", "Share", "Report"})
+        EXPECT_NE(Find(screen, QAccessible::PushButton, name), nullptr) << name;
+    // Delete is there for a game that is not installed, but hidden.
+    QAccessibleInterface* remove = Find(screen, QAccessible::PushButton, "Delete");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->state().invisible);
+
+    // The focus follows the player, card by card and into the details.
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Right);
+    ASSERT_EQ(Announced.size(), 3);
+    EXPECT_EQ(Announced[0], qMakePair(QAccessible::ListItem, QString("Night Garden")));
+    EXPECT_EQ(Announced[1].first, QAccessible::PushButton);
+    EXPECT_TRUE(Announced[1].second.startsWith("Download")) << Announced[1].second.toStdString();
+    EXPECT_EQ(Announced[2], qMakePair(QAccessible::PushButton, QString("Website")));
+    EXPECT_EQ(screen->focusChild()->text(QAccessible::Name), "Website");
+
+    // Pressing a button through the reader does what a click does.
+    QAccessibleInterface* credits = Find(screen, QAccessible::PushButton, "Credits");
+    ASSERT_NE(credits->actionInterface(), nullptr);
+    credits->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Shell.calls, QStringList({"credits"}));
+}
+
+TEST_F(ScreenAccessibility, AccountButtonsAndCreditsTextAreRead) {
+    FakeAccount account;
+    account.signedInAs = QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.com"}};
+    VLTAccountView view(account);
+    view.resize(1024, 576);
+    view.grab();
+    QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(Find(screen, QAccessible::StaticText, "Signed in as Ann Example"), nullptr);
+    QAccessibleInterface* back = Find(screen, QAccessible::PushButton, "Back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->state().focused);
+    view.handleNav(VLTNavLeft);
+    ASSERT_FALSE(Announced.isEmpty());
+    EXPECT_EQ(Announced.last(), qMakePair(QAccessible::PushButton, QString("Delete account")));
+
+    VLTCreditsView credits;
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(&credits);
+    QAccessibleInterface* about = Find(page, QAccessible::StaticText, "Veltrano");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->text(QAccessible::Description).contains("Website: https://veltrano.org"));
+}
+
+} // namespace
