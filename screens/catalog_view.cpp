@@ -12,6 +12,7 @@
 #include "catalog/download.h"
 #include "catalog/images.h"
 #include "catalog/library.h"
+#include "catalog/reply_limit.h"
 #include "online/online_settings.h"
 #include "screens/screen_style.h"
 
@@ -46,9 +47,13 @@ void VLTCatalogView::LoadCatalog() {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(CatalogTimeoutMilliseconds);
     QNetworkReply* reply = Network->get(request);
+    VLTReadLimit::Apply(reply, VLTReadLimit::Catalog);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        CatalogArrived(reply->readAll(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        // A body cut short (or refused for its size) is no catalog, whatever it parses as.
+        const bool whole = reply->error() == QNetworkReply::NoError;
+        CatalogArrived(whole ? reply->readAll() : QByteArray(),
+                       reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     });
 }
 
