@@ -107,6 +107,9 @@ struct Harness {
     Harness() {
         setenv("VELTRANO_SUPPORT", Folder.File("support").c_str(), 1);
         setenv("XDG_CACHE_HOME", Folder.File("cache").c_str(), 1);
+        // The account lives in a file of the test's own, and no keyring is asked.
+        setenv("VELTRANO_ACCOUNT", Folder.File("account.json").c_str(), 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
         Server = std::make_unique<PadServer>(Sessions, MonotonicSeconds);
         EXPECT_TRUE(Server->Start({.Page = "<p>pad</p>",
                                    .Key = Key,
