@@ -35,7 +35,8 @@ bool IsTransportError(QNetworkReply::NetworkError error) {
 VLTHttpAnswer AnswerOf(QNetworkReply& reply) {
     VLTHttpAnswer answer;
     answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.body = reply.readAll();
+    // An answer refused for its size was aborted: nothing of it is read.
+    if (!VLTReadLimit::Exceeded(&reply)) answer.body = reply.readAll();
     answer.headers = reply.rawHeaderPairs();
     if (VLTReadLimit::Exceeded(&reply))
         answer.transportError = QString("the server's answer is too large");

@@ -35,7 +35,7 @@ struct PadServerSetup {
     int HeadDeadlineMs = 5000; // a connection whose request head is not complete by then is closed
     // Four phones loading the page (a browser opens a few connections for it), playing, and
     // reconnecting before their old connections are gone; relayed phones all come from loopback.
-    AdmissionLimits Limits;
+    AdmissionLimits Limits = {};
     int AcceptPauseMs = 250; // how long accepting rests when the process is out of descriptors
 };
 

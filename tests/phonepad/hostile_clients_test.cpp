@@ -42,6 +42,12 @@ using veltrano::phonepad::PadSessions;
 using veltrano::phonepad::RelayLink;
 using veltrano::platform::MonotonicSeconds;
 
+// The memory measured is what the program holds: with AddressSanitizer, freed blocks would
+// otherwise wait in its quarantine (256 MiB by default) and count as held.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
+
 namespace {
 
 constexpr const char* Key = "abcdefgh23";
@@ -351,8 +357,8 @@ void DownloadPassesItsSize(Harness&) {
     VLTDownload download(
         games->first(), [] {}, [&](auto message) { finished = message; });
     download.start();
-    EXPECT_TRUE(RunEventsUntil([&] { return finished.has_value(); }, Generous));
-    EXPECT_EQ(finished, std::optional<std::optional<QString>>(std::nullopt));
+    ASSERT_TRUE(RunEventsUntil([&] { return finished.has_value(); }, Generous));
+    EXPECT_EQ(*finished, std::nullopt);
     EXPECT_TRUE(VLTLibrary::isInstalled(games->first()));
 }
 
@@ -360,6 +366,10 @@ struct Attack {
     const char* Name;
     void (*Run)(Harness&);
 };
+
+void PrintTo(const Attack& attack, std::ostream* out) {
+    *out << attack.Name;
+}
 
 const Attack Attacks[] = {
     {"RelayedPhoneFloodsItsPipe", RelayedPhoneFloodsItsPipe},
