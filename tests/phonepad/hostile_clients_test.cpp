@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QImage>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -362,6 +364,26 @@ void DownloadPassesItsSize(Harness&) {
     EXPECT_TRUE(VLTLibrary::isInstalled(games->first()));
 }
 
+#ifdef VELTRANO_PROGRAM
+// The web engine refuses to run as root with its sandbox on, and ends the program when it starts:
+// it must start only when a web page is shown, not because a hub address is set. The program runs
+// under its own Xvfb against a live hub, takes its picture and quits.
+void WebEngineWaitsForAPage(Harness& harness) {
+    HubServer hub;
+    const std::string shot = harness.Folder.File("catalog.png");
+    const std::string base = hub.base().chopped(1).toStdString();
+    const std::string command =
+        "env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb VELTRANO_NO_RELAY=1"
+        " VELTRANO_SUPPORT='" +
+        harness.Folder.File("program") + "' XDG_CONFIG_HOME='" + harness.Folder.File("config") +
+        "' VELTRANO_BASE=" + base + "/veltrano/ VELTRANO_API=" + base +
+        "/api/veltrano/ VELTRANO_IDP=" + base + " VELTRANO_DELAY=3 VELTRANO_SHOT='" + shot +
+        "' timeout 120 xvfb-run -a -s '-screen 0 1600x1000x24' " + VELTRANO_PROGRAM;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(QImage(QString::fromStdString(shot)).width() > 0);
+}
+#endif
+
 struct Attack {
     const char* Name;
     void (*Run)(Harness&);
@@ -378,6 +400,9 @@ const Attack Attacks[] = {
     {"DescriptorsRunOut", DescriptorsRunOut},
     {"AnswersNeverEnd", AnswersNeverEnd},
     {"DownloadPassesItsSize", DownloadPassesItsSize},
+#ifdef VELTRANO_PROGRAM
+    {"WebEngineWaitsForAPage", WebEngineWaitsForAPage},
+#endif
 };
 
 class HostileClients : public testing::TestWithParam<Attack> {};
