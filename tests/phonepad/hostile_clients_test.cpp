@@ -33,6 +33,7 @@
 #include "tests/catalog/test_pictures.h"
 #include "tests/phonepad/phone_socket.h"
 #include "tests/phonepad/relayed_phone.h"
+#include "tests/support/configure.h"
 #include "tests/support/fault_server.h"
 #include "tests/support/hub_server.h"
 #include "tests/support/process_usage.h"
@@ -113,11 +114,13 @@ class PingFlood {
 // The pad server as the application runs it, with deadlines short enough for a test.
 struct Harness {
     Harness() {
-        setenv("VELTRANO_SUPPORT", Folder.File("support").c_str(), 1);
         setenv("XDG_CACHE_HOME", Folder.File("cache").c_str(), 1);
         // The account lives in a file of the test's own, and no keyring is asked.
-        setenv("VELTRANO_ACCOUNT", Folder.File("account.json").c_str(), 1);
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        VLTConfiguration configuration;
+        configuration.support = QString::fromStdString(Folder.File("support"));
+        configuration.account = QString::fromStdString(Folder.File("account.json"));
+        VLTSetConfig(configuration);
         Server = std::make_unique<PadServer>(Sessions, MonotonicSeconds);
         EXPECT_TRUE(Server->Start({.Page = "<p>pad</p>",
                                    .Key = Key,
@@ -292,13 +295,13 @@ void AnswersNeverEnd(Harness& harness) {
     auto endless = Endless();
     // Ratings (an API answer), signing in (an identity answer) and a picture, each from a server
     // whose answer has no end; each reader gives up on its own.
-    setenv("VELTRANO_API", endless->Url("api/").c_str(), 1);
+    Configure([&](VLTConfiguration& c) { c.api = QString::fromStdString(endless->Url("api/")); });
     std::optional<bool> rated;
     VLTSocial::ratings([&](auto table) { rated = table.has_value(); });
     EXPECT_TRUE(RunEventsUntil([&] { return rated.has_value(); }, Generous));
     EXPECT_EQ(rated, false);
 
-    setenv("VELTRANO_IDP", endless->Url("idp").c_str(), 1);
+    Configure([&](VLTConfiguration& c) { c.idp = QString::fromStdString(endless->Url("idp")); });
     std::optional<std::optional<QString>> signedIn;
     VLTAccount::signInEmail("player@example.org", "correct horse", [&](auto message) { signedIn = message; });
     EXPECT_TRUE(RunEventsUntil([&] { return signedIn.has_value(); }, Generous));
@@ -315,13 +318,11 @@ void AnswersNeverEnd(Harness& harness) {
     EXPECT_EQ(ReadFile(VLTImages::diskPath(picture).toStdString()), kept);
 
     // Beside it, a server that answers as it should is still read.
-    setenv("VELTRANO_API", hub.apiBase().toStdString().c_str(), 1);
+    Configure([&](VLTConfiguration& c) { c.api = hub.apiBase(); });
     rated.reset();
     VLTSocial::ratings([&](auto table) { rated = table.has_value(); });
     EXPECT_TRUE(RunEventsUntil([&] { return rated.has_value(); }, Generous));
     EXPECT_EQ(rated, true);
-    unsetenv("VELTRANO_API");
-    unsetenv("VELTRANO_IDP");
     (void)harness;
 }
 
