@@ -254,7 +254,7 @@ void DescriptorsRunOut(Harness& harness) {
     const double cpuBefore = ThreadCpuSeconds(padThread);
     const double wallBefore = MonotonicSeconds();
     {
-        DescriptorFill fill(1024, 0);
+        DescriptorFill fill(1024);
         for (const int fd : waiting) {
             sockaddr_in address{};
             address.sin_family = AF_INET;

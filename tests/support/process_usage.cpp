@@ -33,7 +33,7 @@ double ThreadCpuSeconds(pid_t thread) {
     return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
-DescriptorFill::DescriptorFill(long limit, int spare) {
+DescriptorFill::DescriptorFill(long limit) {
     getrlimit(RLIMIT_NOFILE, &Before);
     if (Before.rlim_cur > rlim_t(limit)) {
         rlimit lower = Before;
@@ -42,21 +42,12 @@ DescriptorFill::DescriptorFill(long limit, int spare) {
     }
     for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         Taken.push_back(fd);
-    for (int n = 0; n < spare && !Taken.empty(); ++n) {
-        close(Taken.back());
-        Taken.pop_back();
-    }
 }
 
 DescriptorFill::~DescriptorFill() {
-    Release();
-    setrlimit(RLIMIT_NOFILE, &Before);
-}
-
-void DescriptorFill::Release() {
     for (const int fd : Taken)
         close(fd);
-    Taken.clear();
+    setrlimit(RLIMIT_NOFILE, &Before);
 }
 
 } // namespace testing_support

@@ -15,16 +15,13 @@ long ResidentKiB();
 double ThreadCpuSeconds(pid_t thread);
 
 // Takes every descriptor the process may still open (the soft limit brought down to `limit`
-// first, when it is higher), leaving `spare` of them free; gives them back, and the limit, when
-// destroyed.
+// first, when it is higher); gives them back, and the limit, when destroyed.
 class DescriptorFill {
   public:
-    DescriptorFill(long limit, int spare);
+    explicit DescriptorFill(long limit);
     ~DescriptorFill();
     DescriptorFill(const DescriptorFill&) = delete;
     DescriptorFill& operator=(const DescriptorFill&) = delete;
-    // Gives every descriptor back now.
-    void Release();
 
   private:
     std::vector<int> Taken;
