@@ -1,13 +1,16 @@
 // The phone joystick's pad server on loopback: how long a phone's button message takes to reach
-// the latched word the player reads (with 100 connections stalled in their request heads), and
-// how much of a core the pad thread uses while four phones send 60 messages a second each.
+// the latched word the player reads, quiet and under attack (a thousand connections that only
+// hold a place, and one that sends its request head a byte at a time), and how much of a core the
+// pad thread uses while four phones send 60 messages a second each.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -49,14 +52,44 @@ double Percentile(std::vector<double> samples, double fraction) {
     return samples[std::min(samples.size() - 1, size_t(fraction * double(samples.size())))];
 }
 
+// Connections that only hold a place, opened from many loopback addresses as computers on a
+// network would (the server refuses or lets go of most of them, as it should), and one attacker
+// that sends its request head a byte every 50 ms, starting again whenever the server lets it go.
+class Attack {
+  public:
+    Attack(int port, int idle) {
+        // A thousand sockets here and the server's own need more than a usual limit of 1,024.
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+        setrlimit(RLIMIT_NOFILE, &files);
+        for (int n = 0; n < idle; ++n)
+            Idle.push_back(std::make_unique<PhoneSocket>(port, 0x7f010001 + uint32_t(n % 250)));
+        Dripper = std::thread([this, port] {
+            while (!Stop) {
+                PhoneSocket slow(port, 0x7f020001);
+                while (!Stop && slow.Write("G"))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~Attack() {
+        Stop = true;
+        Dripper.join();
+    }
+
+  private:
+    std::vector<std::unique_ptr<PhoneSocket>> Idle;
+    std::atomic<bool> Stop{false};
+    std::thread Dripper;
+};
+
+// Argument 0: quiet; 1: under the attack above.
 void BM_ButtonMessageToLatchedWord(benchmark::State& state) {
     Room room;
     auto phone = room.Phone(0);
-    std::vector<std::unique_ptr<PhoneSocket>> stalled;
-    for (int n = 0; n < 100; ++n) {
-        stalled.push_back(std::make_unique<PhoneSocket>(room.Server.Port()));
-        stalled.back()->Write("GET / HTTP/1.1\r\nX-Stalled: ");
-    }
+    std::unique_ptr<Attack> attack;
+    if (state.range(0) == 1) attack = std::make_unique<Attack>(room.Server.Port(), 1000);
     std::vector<double> micros;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -74,7 +107,12 @@ void BM_ButtonMessageToLatchedWord(benchmark::State& state) {
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["p99_us"] = Percentile(micros, 0.99);
 }
-BENCHMARK(BM_ButtonMessageToLatchedWord)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ButtonMessageToLatchedWord)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 double ThreadCpuSeconds(QObject* queue) {
     double seconds = 0;

@@ -25,6 +25,11 @@ constexpr qint64 ProgressIntervalMs = 150;
 constexpr qint64 BlockSize = 1 << 20;
 
 const QString SaveFailed = "could not save the game";
+const QString TooLarge = "the server sent more than the game's size";
+
+// A catalog without the size still bounds what a server can write to disk: no cartridge the
+// console can load, nor a package the zip reader can open, is larger.
+constexpr qint64 UnknownSizeLimit = qint64(4) << 30;
 const QString TimedOut = "the request timed out";
 
 // Checking a whole game takes seconds. The checks queue on a thread of their own, so that the
@@ -114,6 +119,10 @@ bool VLTDownload::AcceptResponse() {
     }
     const QVariant length = Reply->header(QNetworkRequest::ContentLengthHeader);
     BodyEnd = length.isValid() ? Done + length.toLongLong() : -1;
+    if (BodyEnd > Limit()) {
+        Overflow();
+        return false;
+    }
     Out.setFileName(VLTLibrary::partPath(Game));
     if (!Out.open(mode)) {
         EndTransfer();
@@ -128,6 +137,10 @@ void VLTDownload::ReceiveData() {
     if (!AcceptResponse() || !Responded) return;
     Block.resize(BlockSize);
     for (qint64 count; (count = Reply->read(Block.data(), BlockSize)) > 0; Done += count) {
+        if (Done + count > Limit()) {
+            Overflow();
+            return;
+        }
         if (Out.write(Block.data(), count) != count) {
             EndTransfer();
             Finish(SaveFailed);
@@ -180,6 +193,19 @@ void VLTDownload::EndTransfer() {
         Session->deleteLater();
         Session = nullptr;
     }
+}
+
+qint64 VLTDownload::Limit() const {
+    return Total > 0 ? Total : UnknownSizeLimit;
+}
+
+// More than the catalog's size is not the game the catalog describes, and a server that keeps
+// sending must not fill the disk: the transfer stops, and what it wrote cannot be resumed from.
+void VLTDownload::Overflow() {
+    EndTransfer();
+    QFile::remove(VLTLibrary::partPath(Game));
+    Done = 0;
+    Finish(TooLarge);
 }
 
 void VLTDownload::waitForChecks() {

@@ -55,6 +55,8 @@ class VLTDownload : public QObject {
     void ReceiveData();
     void TransferEnded();
     void EndTransfer();
+    qint64 Limit() const;
+    void Overflow();
     void Verify();
     void Finish(std::optional<QString> message);
 

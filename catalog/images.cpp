@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "catalog/network_session.h"
+#include "catalog/reply_limit.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void Keep(const QString& url, const QByteArray& diskBytes, const QByteArray& bod
 // replaces the disk copy.
 void Fetch(const QString& url, const QByteArray& diskBytes, const QPointer<QWidget>& view) {
     QNetworkReply* reply = Network().get(QNetworkRequest(QUrl(url)));
+    VLTReadLimit::Apply(reply, VLTReadLimit::Picture);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, url, diskBytes, view] {
         reply->deleteLater();
         const bool fetched = reply->error() == QNetworkReply::NoError &&

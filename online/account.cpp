@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include "catalog/reply_limit.h"
 #include "online/account_store.h"
 #include "online/http_exchange.h"
 #include "online/identity_token.h"
@@ -79,7 +80,8 @@ QByteArray VLTAccount::FormBody(const QMap<QString, QString>& fields) {
 
 void VLTAccount::post(const QString& endpoint, const QJsonObject& json, PostDone done) {
     VLTHttp::Send(VLTHttp::Session::Ephemeral, IdentityRequest(endpoint, "application/json"), "POST",
-                  QJsonDocument(json).toJson(QJsonDocument::Compact), [done](const VLTHttpAnswer& answer) {
+                  QJsonDocument(json).toJson(QJsonDocument::Compact), VLTReadLimit::IdentityAnswer,
+                  [done](const VLTHttpAnswer& answer) {
                       std::optional<QJsonObject> object;
                       if (!answer.body.isEmpty()) {
                           object = VLTIdentityToken::Answer(answer.body);
@@ -98,7 +100,7 @@ void VLTAccount::post(const QString& endpoint, const QJsonObject& json, PostDone
 void VLTAccount::tokenRequest(const QMap<QString, QString>& fields, TokenDone done) {
     VLTHttp::Send(VLTHttp::Session::Ephemeral,
                   IdentityRequest("/oauth/token", "application/x-www-form-urlencoded"), "POST",
-                  FormBody(fields), [done](const VLTHttpAnswer& answer) {
+                  FormBody(fields), VLTReadLimit::IdentityAnswer, [done](const VLTHttpAnswer& answer) {
                       done(VLTIdentityToken::Answer(answer.body), answer.transportError);
                   });
 }

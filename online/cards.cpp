@@ -10,6 +10,7 @@
 
 #include "catalog/cartridge_digest.h"
 #include "catalog/library.h"
+#include "catalog/reply_limit.h"
 #include "contract/cards.h"
 #include "online/account.h"
 #include "online/atomic_file.h"
@@ -140,7 +141,7 @@ void VLTCards::remove(const VLTGame& game) {
     VLTAccount::accessToken([game](std::optional<QString> token) {
         if (token)
             VLTHttp::Send(VLTHttp::Session::Shared, request(game, *token), "DELETE", {},
-                          [](const VLTHttpAnswer&) {});
+                          VLTReadLimit::ApiAnswer, [](const VLTHttpAnswer&) {});
     });
 }
 
@@ -166,7 +167,7 @@ void VLTCards::upload(const VLTGame& game, const QString& token, Done done) {
             put.setHeader(QNetworkRequest::ContentTypeHeader, "application/gzip");
             put.setRawHeader(contract::CardShaHeader, prepared->sha.toLatin1());
             put.setRawHeader(contract::CardUpdatedHeader, prepared->when.toUtf8());
-            VLTHttp::Send(VLTHttp::Session::Shared, put, "PUT", *prepared->body,
+            VLTHttp::Send(VLTHttp::Session::Shared, put, "PUT", *prepared->body, VLTReadLimit::ApiAnswer,
                           [game, prepared, done](const VLTHttpAnswer& answer) {
                               if (answer.transportError || answer.status != 200) return done();
                               VLTHttp::Background(
@@ -180,7 +181,7 @@ void VLTCards::syncBefore(const VLTGame& game, Done done) {
     if (!VLTAccount::profile()) return done();
     VLTAccount::accessToken([game, done](std::optional<QString> token) {
         if (!token) return VLTHttp::Post(done);
-        VLTHttp::Send(VLTHttp::Session::Shared, request(game, *token), "GET", {},
+        VLTHttp::Send(VLTHttp::Session::Shared, request(game, *token), "GET", {}, VLTReadLimit::Card,
                       [game, token = *token, done](const VLTHttpAnswer& answer) {
                           Fetched(game, token, answer, done);
                       });

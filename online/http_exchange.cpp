@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "catalog/network_session.h"
+#include "catalog/reply_limit.h"
 
 QByteArray VLTHttpAnswer::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers)
@@ -34,9 +35,12 @@ bool IsTransportError(QNetworkReply::NetworkError error) {
 VLTHttpAnswer AnswerOf(QNetworkReply& reply) {
     VLTHttpAnswer answer;
     answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.body = reply.readAll();
+    // An answer refused for its size was aborted: nothing of it is read.
+    if (!VLTReadLimit::Exceeded(&reply)) answer.body = reply.readAll();
     answer.headers = reply.rawHeaderPairs();
-    if (answer.status == 0 || IsTransportError(reply.error()))
+    if (VLTReadLimit::Exceeded(&reply))
+        answer.transportError = QString("the server's answer is too large");
+    else if (answer.status == 0 || IsTransportError(reply.error()))
         answer.transportError = reply.error() == QNetworkReply::OperationCanceledError
                                     ? QString("the request timed out")
                                     : reply.errorString();
@@ -54,12 +58,13 @@ QNetworkRequest VLTHttp::Request(const QString& address, int idleSeconds) {
 }
 
 void VLTHttp::Send(Session session, const QNetworkRequest& request, const QByteArray& method,
-                   const QByteArray& body, std::function<void(const VLTHttpAnswer&)> done) {
+                   const QByteArray& body, qint64 limit, std::function<void(const VLTHttpAnswer&)> done) {
     QNetworkAccessManager* manager = &SharedSession();
     // A new manager starts with an empty cookie jar and no cache; it is deleted after its one
     // exchange, so nothing of it is kept.
     if (session == Session::Ephemeral) manager = VLTNetwork::newSession();
     QNetworkReply* reply = manager->sendCustomRequest(request, method, body);
+    VLTReadLimit::Apply(reply, limit);
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [reply, manager, session, done = std::move(done)] {
                          const VLTHttpAnswer answer = AnswerOf(*reply);

@@ -31,10 +31,11 @@ enum class Session {
 // A request for `address` with an idle time-out of `idleSeconds` that never answers from a cache.
 QNetworkRequest Request(const QString& address, int idleSeconds);
 
-// Sends `body` with `method`; `done` runs on the main thread with the answer. Call on the main
-// thread.
+// Sends `body` with `method`; `done` runs on the main thread with the answer. An answer whose body
+// passes `limit` bytes (catalog/reply_limit.h) is not read further and fails as a transport
+// error. Call on the main thread.
 void Send(Session session, const QNetworkRequest& request, const QByteArray& method, const QByteArray& body,
-          std::function<void(const VLTHttpAnswer&)> done);
+          qint64 limit, std::function<void(const VLTHttpAnswer&)> done);
 
 // Runs `work` on the main thread's event loop later (never inside the caller's stack).
 void Post(std::function<void()> work);

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QNetworkRequest>
 
+#include "catalog/reply_limit.h"
 #include "online/account.h"
 #include "online/http_exchange.h"
 #include "online/identity_token.h"
@@ -24,7 +25,7 @@ void SendApi(const QString& method, const QString& path, const std::optional<QJs
     if (token) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     if (body) request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     VLTHttp::Send(VLTHttp::Session::Shared, request, method.toLatin1(), body ? Compact(*body) : QByteArray(),
-                  [done](const VLTHttpAnswer& answer) {
+                  VLTReadLimit::ApiAnswer, [done](const VLTHttpAnswer& answer) {
                       done(VLTIdentityToken::Answer(answer.body), answer.transportError ? 0 : answer.status);
                   });
 }
@@ -109,7 +110,8 @@ void VLTSocial::track(const QString& type, const VLTGame& game) {
     QNetworkRequest request = VLTHttp::Request(api() + "events", kEventIdleSeconds);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     const QJsonObject body{{"type", type}, {"game", game.gameId}, {"platform", "linux"}};
-    VLTHttp::Send(VLTHttp::Session::Shared, request, "POST", Compact(body), [](const VLTHttpAnswer&) {});
+    VLTHttp::Send(VLTHttp::Session::Shared, request, "POST", Compact(body), VLTReadLimit::ApiAnswer,
+                  [](const VLTHttpAnswer&) {});
 }
 
 QString VLTSocial::pageUrl(const VLTGame& game) {

@@ -12,6 +12,7 @@
 #include "phonepad/pad_sessions.h"
 #include "phonepad/pad_socket.h"
 #include "phonepad/pad_thread.h"
+#include "phonepad/socket_writer.h"
 #include "phonepad/ws_frames.h"
 
 namespace veltrano::phonepad {
@@ -25,7 +26,9 @@ constexpr size_t ReadSize = 4096;
 struct PadServer::Connection {
     PadClient Session;
     uint64_t Serial = 0;
+    uint32_t Address = 0;
     std::unique_ptr<QSocketNotifier> Source;
+    std::unique_ptr<SocketWriter> Writer;
     std::string Inbox;
     bool Ws = false;
     bool Closing = false;
@@ -70,8 +73,10 @@ PadServer::Usage PadServer::CurrentUsage() const {
     Usage usage;
     OnQueue(Context.get(), [this, &usage] {
         usage.Connections = Clients.size();
-        for (const auto& [fd, connection] : Clients)
+        for (const auto& [fd, connection] : Clients) {
             usage.Buffered += connection->Inbox.size();
+            usage.Queued += connection->Writer->Pending();
+        }
     });
     return usage;
 }
@@ -90,16 +95,61 @@ void PadServer::Disconnect(int slot) {
 }
 
 void PadServer::Accept() {
-    for (int fd = AcceptClient(ListenFd); fd >= 0; fd = AcceptClient(ListenFd)) {
+    for (;;) {
+        const Accepted accepted = AcceptClient(ListenFd);
+        if (accepted.OutOfFiles) {
+            RestAccepting();
+            return;
+        }
+        if (accepted.Fd < 0) return;
+        if (!Admit(accepted.Address)) {
+            close(accepted.Fd);
+            continue;
+        }
+        const int fd = accepted.Fd;
         auto connection = std::make_unique<Connection>();
         connection->Session.Fd = fd;
         connection->Serial = ++NextSerial;
-        connection->Source = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connection->Address = accepted.Address;
         Connection* raw = connection.get();
+        connection->Source = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         QObject::connect(raw->Source.get(), &QSocketNotifier::activated, Context.get(),
                          [this, raw] { Readable(raw); });
+        // A plain answer is followed by the write side's shutdown once it has all left.
+        connection->Writer = std::make_unique<SocketWriter>(
+            fd, Context.get(), [this, raw] { Drop(raw); },
+            [raw] {
+                if (raw->Closing) shutdown(raw->Session.Fd, SHUT_WR);
+            });
         Clients[fd] = std::move(connection);
+        DropLater(raw, Setup.HeadDeadlineMs, true);
     }
+}
+
+// Room for one more connection from this address (pad_admission.h), made by dropping a waiting
+// one when the server is full.
+bool PadServer::Admit(uint32_t address) {
+    std::vector<HeldConnection> held;
+    held.reserve(Clients.size());
+    for (const auto& [fd, connection] : Clients)
+        held.push_back({connection->Serial, connection->Address, connection->Ws});
+    const Admission admission = phonepad::Admit(held, address, Setup.Limits);
+    if (admission.Evict)
+        for (const auto& [fd, connection] : Clients)
+            if (connection->Serial == *admission.Evict) {
+                Drop(connection.get());
+                break;
+            }
+    return admission.Admit;
+}
+
+// Out of descriptors, the pending connection stays in the listening socket's queue and the socket
+// stays readable: accepting rests a moment instead of failing again as fast as it can.
+void PadServer::RestAccepting() {
+    Accepting->setEnabled(false);
+    QTimer::singleShot(Setup.AcceptPauseMs, Context.get(), [this] {
+        if (Accepting) Accepting->setEnabled(true);
+    });
 }
 
 void PadServer::Readable(Connection* connection) {
@@ -127,13 +177,16 @@ void PadServer::ReadHead(Connection* connection) {
     }
     const Answer answer = Respond(scan.Head, Setup.Key, [this] { return CurrentPage(); });
     connection->Inbox.erase(0, scan.Consumed);
-    SendBytes(connection->Session.Fd, answer.Bytes);
     if (!answer.Upgrade) {
-        PlainClose(connection);
+        // A page not taken within the grace period goes with the connection.
+        connection->Closing = true;
+        if (Send(connection, answer.Bytes)) PlainClose(connection);
         return;
     }
     connection->Ws = true;
-    SendBytes(connection->Session.Fd, EncodeFrame(Text, MacMessage(Setup.ComputerName)));
+    if (!Send(connection, answer.Bytes) ||
+        !Send(connection, EncodeFrame(Text, MacMessage(Setup.ComputerName))))
+        return;
     if (!RunFrames(connection)) Drop(connection);
 }
 
@@ -143,12 +196,14 @@ bool PadServer::RunFrames(Connection* connection) {
         Connection& Client;
         Sink(PadServer& server, Connection& client) : Server(server), Client(client) {}
         void OnText(std::string_view payload) override {
+            // Frames that followed a message which ended this very connection mean nothing.
+            if (Server.Find(&Client.Session) == nullptr) return;
             for (const PadAction& action :
                  Server.Sessions.HandleText(Client.Session, payload, Server.Clock()))
                 Server.Perform(action);
         }
         void OnPing(std::string_view payload) override {
-            SendBytes(Client.Session.Fd, EncodeFrame(Pong, payload));
+            if (Server.Find(&Client.Session) != nullptr) Server.Send(&Client, EncodeFrame(Pong, payload));
         }
     } sink(*this, *connection);
     return Frames(connection->Inbox, sink);
@@ -158,9 +213,16 @@ void PadServer::Perform(const PadAction& action) {
     Connection* target = Find(action.Client);
     if (target == nullptr) return;
     if (action.What == PadAction::Kind::Send)
-        SendBytes(target->Session.Fd, EncodeFrame(Text, action.Text));
+        Send(target, EncodeFrame(Text, action.Text));
     else
         Drop(target);
+}
+
+// Sends or queues; a connection that has stopped taking what it is sent is dropped. False then.
+bool PadServer::Send(Connection* connection, std::string_view bytes) {
+    if (connection->Writer->Send(bytes)) return true;
+    Drop(connection);
+    return false;
 }
 
 PadServer::Connection* PadServer::Find(const PadClient* client) const {
@@ -169,14 +231,24 @@ PadServer::Connection* PadServer::Find(const PadClient* client) const {
     return entry->second.get();
 }
 
+// The write side shuts once the answer has left; the phone then closes its side, or the
+// connection goes when the grace period ends.
 void PadServer::PlainClose(Connection* connection) {
     connection->Closing = true;
-    shutdown(connection->Session.Fd, SHUT_WR);
-    QTimer::singleShot(Setup.FinishMs, Context.get(),
-                       [this, fd = connection->Session.Fd, serial = connection->Serial] {
+    if (connection->Writer->Pending() == 0) shutdown(connection->Session.Fd, SHUT_WR);
+    DropLater(connection, Setup.FinishMs, false);
+}
+
+// Drops the connection after a delay unless it has gone by then (its descriptor may name a newer
+// one); with onlyBeforeHead, only when its request head has still not been answered.
+void PadServer::DropLater(Connection* connection, int delayMs, bool onlyBeforeHead) {
+    QTimer::singleShot(delayMs, Context.get(),
+                       [this, fd = connection->Session.Fd, serial = connection->Serial, onlyBeforeHead] {
                            const auto entry = Clients.find(fd);
-                           if (entry != Clients.end() && entry->second->Serial == serial)
-                               Drop(entry->second.get());
+                           if (entry == Clients.end() || entry->second->Serial != serial) return;
+                           Connection* found = entry->second.get();
+                           if (onlyBeforeHead && (found->Ws || found->Closing)) return;
+                           Drop(found);
                        });
 }
 
@@ -188,6 +260,7 @@ void PadServer::Drop(Connection* connection) {
     Sessions.Release(owned->Session, Clock());
     shutdown(owned->Session.Fd, SHUT_WR);
     owned->Source->setEnabled(false);
+    owned->Writer->Stop();
     const int fd = owned->Session.Fd;
     FreeLater(Context.get(), fd, std::move(owned));
 }

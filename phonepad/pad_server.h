@@ -1,8 +1,11 @@
 // The pad server: one listening socket on the first free port of 8732-8741 serving the phone
 // page, its manifest and the WebSocket phones play through. All its networking runs on one
 // thread of its own (the pad thread) with its own event loop: the listening socket and every
-// client are watched for readability, and delayed closes are timers there. The protocol itself
-// lives in pad_http, ws_frames and pad_sessions; this class only moves bytes.
+// client are watched for readability, and delayed closes are timers there. Nothing there ever
+// waits on a socket: answers queue per client (socket_writer.h). What a hostile network can make
+// the server hold is bounded: a head must arrive within a few seconds, and connections are
+// counted in total and per address. The protocol itself lives in pad_http, ws_frames and
+// pad_sessions; this class only moves bytes.
 #pragma once
 
 #include <QObject>
@@ -12,6 +15,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "phonepad/pad_admission.h"
 
 class QSocketNotifier;
 
@@ -22,10 +28,15 @@ struct PadAction;
 struct PadClient;
 
 struct PadServerSetup {
-    std::string Page;         // served at "/" (a file named by VELTRANO_PAD_PAGE replaces it)
-    std::string Key;          // the pairing key a WebSocket request must present
-    std::string ComputerName; // announced to every phone after its handshake
-    int FinishMs = 5000;      // grace between a plain answer and the forced close
+    std::string Page;          // served at "/" (a file named by VELTRANO_PAD_PAGE replaces it)
+    std::string Key;           // the pairing key a WebSocket request must present
+    std::string ComputerName;  // announced to every phone after its handshake
+    int FinishMs = 5000;       // grace between a plain answer and the forced close
+    int HeadDeadlineMs = 5000; // a connection whose request head is not complete by then is closed
+    // Four phones loading the page (a browser opens a few connections for it), playing, and
+    // reconnecting before their old connections are gone; relayed phones all come from loopback.
+    AdmissionLimits Limits = {};
+    int AcceptPauseMs = 250; // how long accepting rests when the process is out of descriptors
 };
 
 class PadServer {
@@ -50,7 +61,8 @@ class PadServer {
     // waiting in their inboxes (tests and benchmarks watch that nothing piles up).
     struct Usage {
         size_t Connections = 0;
-        size_t Buffered = 0;
+        size_t Buffered = 0; // read and not yet handled
+        size_t Queued = 0;   // waiting to be written
     };
     Usage CurrentUsage() const;
     size_t Connections() const { return CurrentUsage().Connections; }
@@ -58,6 +70,10 @@ class PadServer {
   private:
     struct Connection;
     void Accept();
+    bool Admit(uint32_t address);
+    void RestAccepting();
+    void DropLater(Connection* connection, int delayMs, bool onlyBeforeHead);
+    bool Send(Connection* connection, std::string_view bytes);
     void Readable(Connection* connection);
     void ReadHead(Connection* connection);
     bool RunFrames(Connection* connection);

@@ -1,6 +1,7 @@
 #include "phonepad/pad_socket.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -12,7 +13,6 @@ namespace veltrano::phonepad {
 namespace {
 
 constexpr int Backlog = 8;
-constexpr timeval SendTimeout{2, 0};
 
 void SetOption(int fd, int level, int name, int value) {
     setsockopt(fd, level, name, &value, sizeof value);
@@ -45,25 +45,28 @@ Listening ListenOnFirstFreePort() {
     return {};
 }
 
-int AcceptClient(int listenFd) {
-    // No SOCK_NONBLOCK: accepted sockets are blocking whatever the listening socket is.
-    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return -1;
+Accepted AcceptClient(int listenFd) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    const int fd =
+        accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+        // The connection stays pending while the process is out of descriptors: accepting again at
+        // once would only fail again, as fast as the loop can turn.
+        const bool outOfFiles = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+        return {-1, 0, outOfFiles};
+    }
     SetOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &SendTimeout, sizeof SendTimeout);
-    return fd;
-}
-
-void SendBytes(int fd, std::string_view bytes) {
-    [[maybe_unused]] const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return {fd, ntohl(peer.sin_addr.s_addr), false};
 }
 
 int ConnectLoopback(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     SetOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
     const sockaddr_in address = Address(INADDR_LOOPBACK, port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno != EINPROGRESS) {
         close(fd);
         return -1;
     }

@@ -1,9 +1,10 @@
-// The few BSD socket steps the pad server and the relay's pipes take. Client sockets are
-// blocking with a 2-second send timeout: every answer and frame leaves in one write, and a
-// phone that stops reading can hold the pad thread for at most that long per write.
+// The few BSD socket steps the pad server and the relay's pipes take. Every socket of the pad
+// thread is non-blocking: the thread serves every phone and reads its own relay pipes, so one
+// write that waited on a peer would stop them all (and a pipe writing into the server it must
+// also drain would wait for ever).
 #pragma once
 
-#include <string_view>
+#include <cstdint>
 
 namespace veltrano::phonepad {
 
@@ -18,15 +19,16 @@ struct Listening {
 // when all ten are taken.
 Listening ListenOnFirstFreePort();
 
-// Accepts one pending connection, set up for the server: blocking, no delay, 2-second send
-// timeout. -1 when none is pending.
-int AcceptClient(int listenFd);
+struct Accepted {
+    int Fd = -1;             // -1: nothing accepted
+    uint32_t Address = 0;    // the peer's IPv4 address, host order
+    bool OutOfFiles = false; // refused for want of descriptors or memory: try again later
+};
+// Accepts one pending connection, set up for the server: non-blocking, no delay.
+Accepted AcceptClient(int listenFd);
 
-// One blocking write; a peer that has gone raises no signal. The result is not needed: a phone
-// that cannot take a frame within the timeout has lost it.
-void SendBytes(int fd, std::string_view bytes);
-
-// A blocking connection to the pad server on loopback with no delay, or -1.
+// A non-blocking connection to the pad server on loopback with no delay, or -1. The connection
+// may still be under way: the first write waits for it like any other.
 int ConnectLoopback(int port);
 
 } // namespace veltrano::phonepad

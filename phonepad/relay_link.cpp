@@ -14,6 +14,7 @@
 #include "phonepad/pad_socket.h"
 #include "phonepad/pad_thread.h"
 #include "phonepad/relay_messages.h"
+#include "phonepad/socket_writer.h"
 #include "phonepad/ws_frames.h"
 
 namespace veltrano::phonepad {
@@ -28,6 +29,9 @@ constexpr size_t ReadSize = 4096;
 struct RelayLink::Pipe {
     int Fd = -1;
     std::unique_ptr<QSocketNotifier> Source;
+    // The pad server reads the pipe on this same thread: a write that waited for it would wait
+    // for ever, so what the server has not taken yet queues here.
+    std::unique_ptr<SocketWriter> Writer;
     std::string Inbox;
     bool Open = false;
 };
@@ -130,13 +134,16 @@ void RelayLink::PipeOpen(int64_t id) {
         Send(RelayClose(id));
         return;
     }
-    SendBytes(fd, PipeHandshake(Setup.Key));
     auto pipe = std::make_unique<Pipe>();
     pipe->Fd = fd;
     pipe->Source = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(pipe->Source.get(), &QSocketNotifier::activated, Queue,
                      [this, id] { PipeReadable(id); });
+    // The connection may still be under way; the handshake waits in the queue until it is made.
+    pipe->Writer = std::make_unique<SocketWriter>(fd, Queue, [this, id] { PipeClose(id, true); });
+    SocketWriter& writer = *pipe->Writer;
     Pipes[id] = std::move(pipe);
+    if (!writer.Send(PipeHandshake(Setup.Key))) PipeClose(id, true);
 }
 
 void RelayLink::PipeReadable(int64_t id) {
@@ -183,6 +190,7 @@ void RelayLink::PipeClose(int64_t id, bool notify) {
     Pipes.erase(entry);
     shutdown(pipe->Fd, SHUT_RDWR);
     pipe->Source->setEnabled(false);
+    pipe->Writer->Stop();
     const int fd = pipe->Fd;
     FreeLater(Queue, fd, std::move(pipe));
     if (notify) Send(RelayClose(id));
@@ -194,7 +202,8 @@ void RelayLink::Forward(int64_t id, const std::string& text) {
     const uint32_t random = QRandomGenerator::system()->generate();
     const std::array<uint8_t, 4> mask{uint8_t(random), uint8_t(random >> 8), uint8_t(random >> 16),
                                       uint8_t(random >> 24)};
-    SendBytes(entry->second->Fd, EncodeMaskedFrame(Text, text, mask));
+    // A phone that sends faster than the server takes its messages loses its pipe, and rejoins.
+    if (!entry->second->Writer->Send(EncodeMaskedFrame(Text, text, mask))) PipeClose(id, true);
 }
 
 void RelayLink::Log(const QString& text) const {

@@ -11,6 +11,7 @@
 
 #include "catalog/download.h"
 #include "catalog/library.h"
+#include "catalog/reply_limit.h"
 #include "navigation/navigation.h"
 #include "online/online_settings.h"
 #include "style/screen_style.h"
@@ -42,9 +43,13 @@ void VLTCatalogActivity::load() {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(CatalogTimeoutMilliseconds);
     QNetworkReply* reply = Network.get(request);
+    VLTReadLimit::Apply(reply, VLTReadLimit::Catalog);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        CatalogArrived(reply->readAll(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        // A body cut short (or refused for its size) is no catalog, whatever it parses as.
+        const bool whole = reply->error() == QNetworkReply::NoError;
+        CatalogArrived(whole ? reply->readAll() : QByteArray(),
+                       reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     });
     loadRatings();
 }

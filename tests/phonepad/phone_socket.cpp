@@ -1,11 +1,13 @@
 #include "tests/phonepad/phone_socket.h"
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "phonepad/pad_socket.h"
 #include "phonepad/ws_frames.h"
 
 namespace testing_support {
@@ -33,18 +35,32 @@ std::string MaskedFrame(int opcode, std::string_view payload) {
                                                  {0x12, 0x34, 0x56, 0x78});
 }
 
-PhoneSocket::PhoneSocket(int port) : Fd(veltrano::phonepad::ConnectLoopback(port)) {}
+PhoneSocket::PhoneSocket(int port, uint32_t from) : Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    const int on = 1;
+    setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(from);
+    const bool bound = bind(Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!bound || connect(Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(Fd);
+        Fd = -1;
+    }
+}
 
 PhoneSocket::~PhoneSocket() {
     if (Fd >= 0) close(Fd);
 }
 
-void PhoneSocket::Write(std::string_view bytes) {
+bool PhoneSocket::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t sent = send(Fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent <= 0) return;
+        if (sent <= 0) return false;
         bytes.remove_prefix(size_t(sent));
     }
+    return true;
 }
 
 PhoneSocket::Read PhoneSocket::ReadOnce(int timeoutMs) {

@@ -2,6 +2,7 @@
 // test gives (whole, in pieces, malformed) and reads what the server answers, with a deadline.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,13 +12,16 @@ namespace testing_support {
 
 class PhoneSocket {
   public:
-    explicit PhoneSocket(int port);
+    // Connects from the given loopback address (any of 127.0.0.0/8), so that a test can stand for
+    // phones on several computers.
+    explicit PhoneSocket(int port, uint32_t from = 0x7f000001);
     ~PhoneSocket();
     PhoneSocket(const PhoneSocket&) = delete;
     PhoneSocket& operator=(const PhoneSocket&) = delete;
 
     bool Connected() const { return Fd >= 0; }
-    void Write(std::string_view bytes);
+    // False when the server no longer takes what is written (it has closed the connection).
+    bool Write(std::string_view bytes);
     // True when the server closed its side within the deadline; what came before is kept.
     bool Closed(int timeoutMs = 5000);
     // What has been read and not yet taken as a frame.

@@ -50,6 +50,18 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
     Open();
     WaitForCatalog();
     EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
+    // Nor is one larger than any catalog could be, however well it parses: it is not read to its
+    // end, and the cached catalog stays as it was.
+    ServeCatalog();
+    const std::string cached = testing_support::ReadFile(Support.File("catalog.json"));
+    testing_support::WriteFile(Site.File("catalog.json"),
+                               testing_support::ReadFile(Site.File("catalog.json")) +
+                                   std::string(17 << 20, ' '));
+    Open();
+    WaitForCatalog();
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(GameIds(View->model().games), QStringList({"cached-game"}));
+    EXPECT_EQ(testing_support::ReadFile(Support.File("catalog.json")), cached);
 }
 
 TEST_F(CatalogViewTest, DownloadsThenPlaysTheGame) {

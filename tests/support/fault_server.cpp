@@ -1,6 +1,7 @@
 #include "tests/support/fault_server.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -59,6 +60,7 @@ void FaultServer::Serve() {
         if (client < 0) continue;
         Answer(client);
         close(client);
+        ++Finished;
     }
 }
 
@@ -81,6 +83,19 @@ void FaultServer::Answer(int client) {
         if (send(client, Pieces[index].data(), Pieces[index].size(), MSG_NOSIGNAL) < 0) return;
     }
     if (End == Ending::Silence) Wait(-1, std::chrono::milliseconds(-1));
+    if (End == Ending::Endless && !Pieces.empty()) Repeat(client, Pieces.back());
+}
+
+// Sends whenever the client can take more, until it goes or the server is destroyed; a client
+// that stops reading never blocks the server's own end.
+void FaultServer::Repeat(int client, const std::string& piece) const {
+    for (;;) {
+        pollfd watched[2] = {{client, POLLOUT, 0}, {StopPipe[0], POLLIN, 0}};
+        poll(watched, 2, -1);
+        if ((watched[1].revents & POLLIN) != 0) return;
+        if (send(client, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN)
+            return;
+    }
 }
 
 std::string ResponseHead(const std::string& status, size_t contentLength) {

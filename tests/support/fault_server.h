@@ -1,8 +1,10 @@
 // A loopback HTTP server for the faults a real web server does not produce on request: whatever
 // it is asked, it sends a fixed answer in pieces with a pause between them, then closes the
-// connection or goes silent until it is destroyed. One connection at a time.
+// connection, goes silent until it is destroyed, or sends its last piece again and again for as
+// long as the client reads (an answer without end). One connection at a time.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -13,7 +15,7 @@ namespace testing_support {
 
 class FaultServer {
   public:
-    enum class Ending { Close, Silence };
+    enum class Ending { Close, Silence, Endless };
 
     FaultServer(std::vector<std::string> pieces, std::chrono::milliseconds pause, Ending ending);
     ~FaultServer();
@@ -24,10 +26,13 @@ class FaultServer {
     std::string Url(const std::string& path) const;
     // The head of every request received so far (request line and header lines).
     std::vector<std::string> Requests() const;
+    // Connections whose answer has ended (the client went, or the answer was all sent).
+    int Served() const { return Finished.load(); }
 
   private:
     void Serve();
     void Answer(int client);
+    void Repeat(int client, const std::string& piece) const;
     // False when the server is being destroyed.
     bool Wait(int socket, std::chrono::milliseconds timeout) const;
 
@@ -39,6 +44,7 @@ class FaultServer {
     int StopPipe[2] = {-1, -1};
     mutable std::mutex RequestsMutex;
     std::vector<std::string> Heads;
+    std::atomic<int> Finished{0};
     std::thread Thread;
 };
 

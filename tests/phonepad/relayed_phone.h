@@ -1,0 +1,56 @@
+// A phone on the hub's side of a relay room, as a browser on mobile data would be: a real
+// WebSocket client in the room named after the pairing key, with everything it has received.
+#pragma once
+
+#include <QThread>
+#include <QWebSocket>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "phonepad/relay_messages.h"
+#include "tests/catalog/event_loop.h"
+#include "tests/support/hub_server.h"
+
+namespace testing_support {
+
+class RelayedPhone {
+  public:
+    RelayedPhone(const HubServer& hub, const std::string& key) {
+        QObject::connect(&Socket, &QWebSocket::textMessageReceived,
+                         [this](const QString& text) { Received.push_back(text.toStdString()); });
+        QObject::connect(&Socket, &QWebSocket::disconnected, [this] { Gone = true; });
+        Socket.open(QUrl(hub.relayPhone() + QString::fromStdString(veltrano::phonepad::RoomName(key))));
+    }
+    // The next message, or "" when none came.
+    std::string Next() {
+        if (!RunEventsUntil([this] { return Read < Received.size() || Gone; }, 10000) ||
+            Read == Received.size())
+            return {};
+        return Received[Read++];
+    }
+    void Send(const std::string& text) { Socket.sendTextMessage(QString::fromStdString(text)); }
+    void Leave() {
+        Socket.close();
+        RunEventsUntil([this] { return Gone; });
+    }
+    size_t Count() const { return Received.size(); }
+    bool Gone = false;
+
+  private:
+    QWebSocket Socket;
+    std::vector<std::string> Received;
+    size_t Read = 0;
+};
+
+// Phones join only once the application is in the room; until then the relay turns them away.
+inline std::unique_ptr<RelayedPhone> JoinRelay(const HubServer& hub, const std::string& key) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto phone = std::make_unique<RelayedPhone>(hub, key);
+        if (phone->Next().starts_with(R"({"mac":)")) return phone;
+        QThread::msleep(100);
+    }
+    return nullptr;
+}
+
+} // namespace testing_support
