@@ -93,6 +93,8 @@ bool HttpConnection::readHead() {
     if (seen.isEmpty()) return false;
     if (!HeadDeadline.isActive()) HeadDeadline.start();
     Request = HttpRequest();
+    LogMethod.clear();
+    LogPath.clear();
     const qsizetype end = seen.indexOf("\r\n\r\n");
     if (hasBareLineFeed(end < 0 ? QByteArrayView(seen) : QByteArrayView(seen).first(end + 4))) {
         refuse(400);
@@ -104,7 +106,10 @@ bool HttpConnection::readHead() {
     }
     HeadDeadline.stop();
     Request.peer = Socket->peerAddress();
-    if (!parseRequestHead(QByteArrayView(seen).first(end), Request)) {
+    const bool parsed = parseRequestHead(QByteArrayView(seen).first(end), Request);
+    LogMethod = Request.method;
+    LogPath = Request.rawPath;
+    if (!parsed) {
         refuse(400);
         return false;
     }
@@ -189,8 +194,8 @@ void HttpConnection::respond(HttpResponse response) {
         writeLog({{"event", "refused"},
                   {"peer", Socket->peerAddress().toString()},
                   {"status", QString::number(response.status)},
-                  {"method", QString::fromLatin1(Request.method)},
-                  {"path", QString::fromLatin1(Request.rawPath)}});
+                  {"method", QString::fromLatin1(LogMethod)},
+                  {"path", QString::fromLatin1(LogPath)}});
     if (response.drop) {
         Socket->abort();
         return;

@@ -69,6 +69,9 @@ class HttpConnection : public QObject {
     QTimer HeadDeadline;
     State Phase = State::Head;
     HttpRequest Request;
+    // The request's method and path for the log, kept once the request is handed over.
+    QByteArray LogMethod;
+    QByteArray LogPath;
     qint64 BodyRemaining = 0;
     // A refusal decided from the head, sent once the body is thrown away.
     std::optional<HttpResponse> Refusal;

@@ -7,7 +7,9 @@ namespace {
 // How long a client is told to wait when the database is briefly unavailable.
 constexpr int StorageRetrySeconds = 5;
 
-HttpResponse withRetryAfter(HttpResponse response, int seconds) {
+// In both error forms at once: the API's client shows `error`, the sign-in's `error_description`.
+HttpResponse retryLater(int status, const QString& text, int seconds) {
+    HttpResponse response = HttpResponse::json(status, {{"error", text}, {"error_description", text}});
     response.setHeader("Retry-After", QByteArray::number(seconds));
     return response;
 }
@@ -30,13 +32,11 @@ HttpResponse storageFailed(const StorageError& error) {
 }
 
 HttpResponse busy(int retryAfterSeconds) {
-    return withRetryAfter(HttpResponse::error(503, "the server is busy, please try again in a moment"),
-                          retryAfterSeconds);
+    return retryLater(503, "the server is busy, please try again in a moment", retryAfterSeconds);
 }
 
 HttpResponse tooManyRequests(int retryAfterSeconds) {
-    return withRetryAfter(HttpResponse::error(429, "too many attempts, please wait a little and try again"),
-                          retryAfterSeconds);
+    return retryLater(429, "too many attempts, please wait a little and try again", retryAfterSeconds);
 }
 
 } // namespace hub

@@ -15,11 +15,18 @@ qint64 now() {
     return QDateTime::currentSecsSinceEpoch();
 }
 
-// SQLite's "busy" and "locked" codes: another connection holds the database for now.
-bool transient(const QSqlError& error) {
+// Whether the same statement may well work a moment later: SQLite's "busy" and "locked" (another
+// connection holds the database; extended codes keep the primary one in their low byte), or
+// PostgreSQL's lost connections, shutdowns, serialization failures and deadlocks. (Qt's SQLite
+// driver reports every failed step as a connection error, so the type alone says nothing there.)
+bool transient(const QSqlError& error, const QSqlDatabase& database) {
     const QString code = error.nativeErrorCode();
-    return error.type() == QSqlError::ConnectionError || code == "5" || code == "6" ||
-           code.startsWith("08") || code == "57P01" || code == "40001" || code == "40P01";
+    if (database.driverName() == "QSQLITE") {
+        const int primary = code.toInt() & 0xff;
+        return primary == 5 || primary == 6;
+    }
+    return error.type() == QSqlError::ConnectionError || code.startsWith("08") || code == "57P01" ||
+           code == "40001" || code == "40P01";
 }
 
 // Runs one statement with its values bound in order; false on any failure.
@@ -41,7 +48,7 @@ StorageError failure(const QSqlQuery& query, const QSqlDatabase& database) {
     const QString statement = query.lastQuery().section(' ', 0, 3);
     const QString reason = error.text().isEmpty() ? QStringLiteral("unknown") : error.text();
     writeLog({{"event", "storage_error"}, {"statement", statement}, {"reason", reason}});
-    return {reason, transient(error)};
+    return {reason, transient(error, database)};
 }
 
 // Schema versions in order; a database at version N runs the steps after N on start. Types are

@@ -40,8 +40,10 @@ void HubServer::start() {
     if (Process) return;
     auto launch = [this](quint16 port) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (Launch.logToFile) process->setStandardErrorFile(dataDir() + "/hub.log", QIODevice::Append);
+        if (Launch.logToFile)
+            process->setStandardErrorFile(dataDir() + "/hub.log", QIODevice::Append);
+        else
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // A test that dies without its destructors must not leave the hub running: it would keep
         // the test's output open and the test runner waiting for it.
         process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
