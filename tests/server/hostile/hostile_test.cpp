@@ -179,8 +179,12 @@ void passwordGuessing(Context& context) {
         guesses.append(fd);
         QThread::msleep(50);
     }
-    for (int fd : guesses)
+    // Answered together: they were checked in parallel, before any of them had failed.
+    for (int fd : guesses) {
+        char answer[512];
+        EXPECT_GT(::recv(fd, answer, sizeof answer, 0), 0);
         ::close(fd);
+    }
     // Sooner or later the guesser is told to stop, with how long to wait; never for good.
     Answer refused;
     QDeadlineTimer deadline(120'000);
@@ -188,7 +192,7 @@ void passwordGuessing(Context& context) {
         refused = request(context.port(), "POST", "/oauth/token", wrong, FormBody, "127.0.0.2");
     ASSERT_EQ(refused.status, 429);
     EXPECT_GT(refused.header("Retry-After").toInt(), 0);
-    EXPECT_LE(refused.header("Retry-After").toInt(), 5);
+    EXPECT_LE(refused.header("Retry-After").toInt(), 15);
 }
 
 void slowHeads(Context& context) {
@@ -337,7 +341,7 @@ const Attack Attacks[] = {
     {"PipelinedRequestsNeverRead", {}, false, pipelineWithoutReading},
     {"RelayHostNotReadingWhilePhonesFlood", {}, false, relayHostNotReading},
     {"SignInBurstThatLeaves", {}, false, signInsThatLeave},
-    {"PasswordGuessing", {"--sign-in-window", "5"}, false, passwordGuessing},
+    {"PasswordGuessing", {"--sign-in-window", "15"}, false, passwordGuessing},
     {"SlowHeadsAtTheOpenFilesLimit", {}, true, slowHeads},
     {"CardBodiesWithoutToken", {}, false, cardBodiesWithoutToken},
     {"RoomsFromOneAddress", {}, false, roomsFromOneAddress},
