@@ -1,5 +1,6 @@
 #include "phonepad/relay_link.h"
 
+#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "config/configuration.h"
+#include "contract/relay.h"
 #include "phonepad/pad_http.h"
 #include "phonepad/pad_socket.h"
 #include "phonepad/pad_thread.h"
@@ -78,7 +80,11 @@ void RelayLink::Connect() {
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), Queue,
                      [this, socket] { Lost(socket, socket->errorString()); });
     QObject::connect(socket, &QWebSocket::disconnected, Queue, [this, socket] { Lost(socket, "closed"); });
-    socket->open(QUrl(QString::fromStdString(Setup.Prefix + RoomName(Setup.Key))));
+    // The room's name is the key's digest, which phones know too; the key itself proves to the
+    // relay that this is the room's computer.
+    QNetworkRequest request(QUrl(QString::fromStdString(Setup.Prefix + RoomName(Setup.Key))));
+    request.setRawHeader(contract::RelayKeyHeader, QByteArray::fromStdString(Setup.Key));
+    socket->open(request);
     Seen = Clock();
     Log("connecting");
     if (Watch == nullptr) {

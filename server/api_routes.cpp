@@ -2,16 +2,19 @@
 
 #include "contract/game_id.h"
 #include "contract/reports.h"
+#include "server/hub_answers.h"
 #include "server/hub_context.h"
 #include "server/request_body.h"
 
-#include <QJsonArray>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace hub {
 
 namespace {
+
+constexpr int PruneMilliseconds = 3600 * 1000;
 
 QJsonObject ratingObject(const RatingSummary& summary) {
     return {{"rating", summary.average}, {"ratings", summary.count}, {"mine", summary.mine}};
@@ -23,84 +26,80 @@ bool validWord(const QString& text) {
     return word.match(text).hasMatch();
 }
 
+HttpResponse done(const Stored<Done>& stored) {
+    return stored.ok() ? HttpResponse::json(200, {}) : storageFailed(stored.error());
+}
+
 } // namespace
 
-HttpResponse signInNeeded() {
-    return HttpResponse::error(401, "your session expired, please sign in again");
-}
-HttpResponse gameNotFound() {
-    return HttpResponse::error(404, "this game is not in the catalog any more");
-}
-HttpResponse storageFailed() {
-    return HttpResponse::error(500, "the server could not do it, please try later");
+ApiRoutes::ApiRoutes(HubContext& hub) : Hub(hub), Events(EventsPerMinute, 60) {
+    Pruning.setInterval(PruneMilliseconds);
+    QObject::connect(&Pruning, &QTimer::timeout, [this] { pruneEvents(); });
+    Pruning.start();
+    pruneEvents();
 }
 
-bool validGameId(const QString& id) {
-    return contract::IsGameId(id.toStdString());
+void ApiRoutes::addRoutes(RouteTable& routes) {
+    const QString api = Prefix;
+    auto to = [this](HttpResponse (ApiRoutes::*method)(const Call&)) {
+        return RouteTable::answering([this, method](const Call& call) { return (this->*method)(call); });
+    };
+    routes.add({"GET", api + "games", Access::Optional, to(&ApiRoutes::games)});
+    routes.add({"PUT", api + "games/{game}/rating", Access::SignedIn, to(&ApiRoutes::rate)});
+    routes.add({"POST", api + "games/{game}/report", Access::SignedIn, to(&ApiRoutes::report)});
+    routes.add({"DELETE", api + "account", Access::SignedIn, to(&ApiRoutes::deleteAccount)});
+    routes.add({"POST", api + "events", Access::Anyone, to(&ApiRoutes::event)});
 }
 
-HttpResponse ApiRoutes::handle(const HttpRequest& request, const QString& path) {
-    const QStringList parts = path.split('/');
-    const QByteArray& method = request.method;
-    if (path == "games" && method == "GET") return games(request);
-    if (path == "account" && method == "DELETE") return deleteAccount(request);
-    if (path == "events" && method == "POST") return event(request);
-    if (parts.size() == 3 && parts[0] == "games" && parts[2] == "rating" && method == "PUT")
-        return rate(request, parts[1]);
-    if (parts.size() == 3 && parts[0] == "games" && parts[2] == "report" && method == "POST")
-        return report(request, parts[1]);
-    return HttpResponse::error(404, "there is no such request");
-}
-
-HttpResponse ApiRoutes::games(const HttpRequest& request) {
+HttpResponse ApiRoutes::games(const Call& call) {
     // Signed out, or with a token that no longer works, the list still comes: without "mine".
-    const std::optional<User> user = signedInUser(request, Hub);
-    const QHash<QString, RatingSummary> summaries = Hub.storage.ratings(user ? user->id : QString());
+    const auto summaries = Hub.storage.ratings(call.user ? call.user->id : QString());
+    if (!summaries.ok()) return storageFailed(summaries.error());
     QJsonObject games;
     for (const CatalogGame& game : Hub.catalog.games())
-        games.insert(game.id, ratingObject(summaries.value(game.id)));
+        games.insert(game.id, ratingObject(summaries->value(game.id)));
     return HttpResponse::json(200, {{"games", games}});
 }
 
-HttpResponse ApiRoutes::rate(const HttpRequest& request, const QString& gameId) {
-    const std::optional<User> user = signedInUser(request, Hub);
-    if (!user) return signInNeeded();
-    if (!Hub.catalog.find(gameId)) return gameNotFound();
-    const QJsonValue stars = parseJsonObject(request.body).value_or(QJsonObject()).value("stars");
+HttpResponse ApiRoutes::rate(const Call& call) {
+    const QString& gameId = call.params.first();
+    const QJsonValue stars = parseJsonObject(call.request.body).value_or(QJsonObject()).value("stars");
     const double value = stars.toDouble();
     if (!stars.isDouble() || value < 1 || value > 5 || value != std::floor(value))
         return HttpResponse::error(400, "the stars must be a whole number from 1 to 5");
-    if (!Hub.storage.setRating(user->id, gameId, static_cast<int>(value))) return storageFailed();
-    return HttpResponse::json(200, ratingObject(Hub.storage.rating(gameId, user->id)));
+    const Stored<Done> stored = Hub.storage.setRating(call.user->id, gameId, static_cast<int>(value));
+    if (!stored.ok()) return storageFailed(stored.error());
+    const Stored<RatingSummary> summary = Hub.storage.rating(gameId, call.user->id);
+    return summary.ok() ? HttpResponse::json(200, ratingObject(*summary)) : storageFailed(summary.error());
 }
 
-HttpResponse ApiRoutes::report(const HttpRequest& request, const QString& gameId) {
-    const std::optional<User> user = signedInUser(request, Hub);
-    if (!user) return signInNeeded();
-    if (!Hub.catalog.find(gameId)) return gameNotFound();
-    const QString reason = parseJsonObject(request.body).value_or(QJsonObject()).value("reason").toString();
+HttpResponse ApiRoutes::report(const Call& call) {
+    const QString reason =
+        parseJsonObject(call.request.body).value_or(QJsonObject()).value("reason").toString();
     if (!contract::IsReportReason(reason.toStdString()))
         return HttpResponse::error(400, "this reason for a report is not known");
-    if (!Hub.storage.addReport(user->id, gameId, reason)) return storageFailed();
-    return HttpResponse::json(200, {});
+    return done(Hub.storage.addReport(call.user->id, call.params.first(), reason));
 }
 
-HttpResponse ApiRoutes::deleteAccount(const HttpRequest& request) {
-    const std::optional<User> user = signedInUser(request, Hub);
-    if (!user) return signInNeeded();
-    if (!Hub.storage.deleteUser(user->id)) return storageFailed();
-    return HttpResponse::json(200, {});
+HttpResponse ApiRoutes::deleteAccount(const Call& call) {
+    return done(Hub.storage.deleteUser(call.user->id));
 }
 
-HttpResponse ApiRoutes::event(const HttpRequest& request) {
-    const QJsonObject body = parseJsonObject(request.body).value_or(QJsonObject());
+HttpResponse ApiRoutes::event(const Call& call) {
+    const QJsonObject body = parseJsonObject(call.request.body).value_or(QJsonObject());
     const QString type = body.value("type").toString();
     const QString game = body.value("game").toString();
     const QString platform = body.value("platform").toString();
-    if (!validWord(type) || !validGameId(game) || !validWord(platform))
+    if (!validWord(type) || !contract::IsGameId(game.toStdString()) || !validWord(platform))
         return HttpResponse::error(400, "an event needs a type, a game and a platform");
-    if (!Hub.storage.addEvent(type, game, platform)) return storageFailed();
-    return HttpResponse::json(200, {});
+    if (!Hub.catalog.find(game)) return gameNotFound();
+    const QString address = call.request.peer.toString();
+    if (!Events.take(address)) return tooManyRequests(Events.retryAfter(address));
+    return done(Hub.storage.addEvent(type, game, platform));
+}
+
+void ApiRoutes::pruneEvents() {
+    Hub.storage.pruneEvents(QDateTime::currentSecsSinceEpoch() - EventDays * 24 * 3600);
 }
 
 } // namespace hub

@@ -2,8 +2,10 @@
 // events. Answers and errors are JSON; an error is {"error": text}, the text the player sees.
 #pragma once
 
-#include "server/http_request.h"
-#include "server/http_response.h"
+#include "server/route_table.h"
+#include "server/throttle.h"
+
+#include <QTimer>
 
 namespace hub {
 
@@ -12,26 +14,25 @@ struct HubContext;
 class ApiRoutes {
   public:
     static constexpr const char* Prefix = "/api/veltrano/";
+    // Usage events one client address may send per minute; more are refused with 429.
+    static constexpr int EventsPerMinute = 60;
+    // Usage events are kept this long, then deleted.
+    static constexpr qint64 EventDays = 90;
 
-    explicit ApiRoutes(HubContext& hub) : Hub(hub) {}
-    // `path` is relative to the API's prefix.
-    HttpResponse handle(const HttpRequest& request, const QString& path);
+    explicit ApiRoutes(HubContext& hub);
+    void addRoutes(RouteTable& routes);
 
   private:
-    HttpResponse games(const HttpRequest& request);
-    HttpResponse rate(const HttpRequest& request, const QString& gameId);
-    HttpResponse report(const HttpRequest& request, const QString& gameId);
-    HttpResponse deleteAccount(const HttpRequest& request);
-    HttpResponse event(const HttpRequest& request);
+    HttpResponse games(const Call& call);
+    HttpResponse rate(const Call& call);
+    HttpResponse report(const Call& call);
+    HttpResponse deleteAccount(const Call& call);
+    HttpResponse event(const Call& call);
+    void pruneEvents();
 
     HubContext& Hub;
+    Throttle Events;
+    QTimer Pruning;
 };
-
-// Errors every signed-in route of the API shares.
-HttpResponse signInNeeded();
-HttpResponse gameNotFound();
-HttpResponse storageFailed();
-// The identifier rule of the catalog: lower-case letters, digits, "_" and "-".
-bool validGameId(const QString& id);
 
 } // namespace hub

@@ -1,9 +1,10 @@
 // Memory cards kept per player and game under /api/veltrano/cards/<game>: GET gives the stored
-// gzip body as it was uploaded, PUT checks and stores one, DELETE forgets it.
+// gzip body as it was uploaded, PUT checks and stores one, DELETE forgets it. Only games of the
+// catalog have cards, and the token and the game are checked from the head, before a body of
+// card size is read.
 #pragma once
 
-#include "server/http_request.h"
-#include "server/http_response.h"
+#include "server/route_table.h"
 
 namespace hub {
 
@@ -14,10 +15,12 @@ class CardRoutes {
     static constexpr const char* Prefix = "/api/veltrano/cards/";
 
     explicit CardRoutes(HubContext& hub) : Hub(hub) {}
-    HttpResponse handle(const HttpRequest& request, const QString& gameId);
+    void addRoutes(RouteTable& routes);
 
   private:
-    HttpResponse put(const HttpRequest& request, const QString& userId, const QString& gameId);
+    HttpResponse get(const Call& call);
+    HttpResponse put(const Call& call);
+    HttpResponse remove(const Call& call);
 
     HubContext& Hub;
 };

@@ -1,6 +1,7 @@
 #include "server/http_connection.h"
 
 #include "server/file_streamer.h"
+#include "server/hub_log.h"
 
 #include <QFile>
 #include <QTcpSocket>
@@ -25,6 +26,14 @@ void AcknowledgeNow(qintptr descriptor) {
     ::setsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
+// A line feed without its carriage return: such a head would never end with CR LF CR LF, so it
+// is refused at once instead of waiting for the idle limit.
+bool hasBareLineFeed(QByteArrayView head) {
+    for (qsizetype i = head.indexOf('\n'); i >= 0; i = head.indexOf('\n', i + 1))
+        if (i == 0 || head[i - 1] != '\r') return true;
+    return false;
+}
+
 } // namespace
 
 HttpConnection::HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObject* parent)
@@ -42,11 +51,18 @@ HttpConnection::HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObj
         if (Phase == State::Handling) return;
         Socket->abort();
     });
+    HeadDeadline.setSingleShot(true);
+    HeadDeadline.setInterval(HeadMilliseconds);
+    connect(&HeadDeadline, &QTimer::timeout, this, [this] {
+        if (Phase == State::Head) Socket->abort();
+    });
     connect(Socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
     connect(Socket, &QTcpSocket::bytesWritten, this, [this] {
         Idle.start();
         if (Phase == State::Writing && Socket->bytesToWrite() == 0 && !Streamer)
             streamFile();
+        else if (Phase == State::Draining && Socket->bytesToWrite() <= OutputLimit)
+            finishResponse();
         else if (Phase == State::Closing && Socket->bytesToWrite() == 0)
             Socket->disconnectFromHost();
     });
@@ -62,33 +78,41 @@ void HttpConnection::readAvailable() {
     if (Phase == State::Body) readBody();
     if (Phase == State::Discard) {
         BodyRemaining -= Socket->skip(BodyRemaining);
-        if (BodyRemaining == 0) refuse(413);
+        if (BodyRemaining == 0) {
+            HttpResponse refusal = std::move(*Refusal);
+            Refusal.reset();
+            Phase = State::Handling;
+            respond(std::move(refusal));
+        }
     }
 }
 
 // Looks at the head without consuming it, so a WebSocket upgrade can still be handed over whole.
 bool HttpConnection::readHead() {
     const QByteArray seen = Socket->peek(HeadLimit + 4);
+    if (seen.isEmpty()) return false;
+    if (!HeadDeadline.isActive()) HeadDeadline.start();
+    Request = HttpRequest();
+    LogMethod.clear();
+    LogPath.clear();
     const qsizetype end = seen.indexOf("\r\n\r\n");
+    if (hasBareLineFeed(end < 0 ? QByteArrayView(seen) : QByteArrayView(seen).first(end + 4))) {
+        refuse(400);
+        return false;
+    }
     if (end < 0) {
         if (seen.size() >= HeadLimit) refuse(431);
         return false;
     }
-    Request = HttpRequest();
+    HeadDeadline.stop();
     Request.peer = Socket->peerAddress();
-    if (!parseRequestHead(QByteArrayView(seen).first(end), Request)) {
+    const bool parsed = parseRequestHead(QByteArrayView(seen).first(end), Request);
+    LogMethod = Request.method;
+    LogPath = Request.rawPath;
+    if (!parsed) {
         refuse(400);
         return false;
     }
-    if (Request.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
-        Handler.wantsWebSocket(Request)) {
-        // Let go first: the WebSocket server may read the socket at once.
-        disconnect(Socket, nullptr, this, nullptr);
-        Handler.takeWebSocket(Request, std::exchange(Socket, nullptr));
-        deleteLater();
-        return false;
-    }
-    Socket->skip(end + 4);
     const qint64 length = Request.contentLength();
     if (Request.hasHeader("transfer-encoding")) {
         refuse(411); // every client of the hub sends a length
@@ -98,16 +122,34 @@ bool HttpConnection::readHead() {
         refuse(400);
         return false;
     }
+    QPointer<HttpConnection> self(this);
+    Request.connected = [self] { return self && self->Socket && self->Socket->isValid(); };
+    const bool upgrade = Request.hasHeader("upgrade");
+    if (upgrade && length == 0) {
+        // Left unread: the WebSocket server reads the handshake itself.
+        UnreadHead = end + 4;
+        Request.takeSocket = [self]() -> QTcpSocket* { return self ? self->releaseSocket() : nullptr; };
+    } else {
+        Socket->skip(end + 4);
+    }
     // An upgrade that was not taken leaves the client with nothing more to say on this connection.
-    KeepAlive = Request.keepAlive() && !Request.hasHeader("upgrade");
+    KeepAlive = Request.keepAlive() && !upgrade;
     BodyRemaining = length;
-    if (length > Handler.bodyLimit(Request)) {
+    Admission admission = Handler.admit(Request);
+    if (length > admission.bodyLimit && !admission.refusal) {
+        admission.refusal = HttpResponse::empty(413);
+        admission.refusal->close = true;
+    }
+    if (admission.refusal) {
         // Closing on a client that is still sending would reset the connection and lose the
         // answer: a body of modest size is read and thrown away first.
         if (length > DiscardLimit) {
-            refuse(413);
+            admission.refusal->close = true;
+            Phase = State::Handling;
+            respond(std::move(*admission.refusal));
             return false;
         }
+        Refusal = std::move(admission.refusal);
         Phase = State::Discard;
         return true;
     }
@@ -131,12 +173,29 @@ void HttpConnection::dispatch() {
     Idle.stop();
     QPointer<HttpConnection> self(this);
     Handler.handle(std::move(Request), [self](HttpResponse response) {
-        if (self && self->Phase == State::Handling) self->respond(std::move(response));
+        if (self && self->Socket && self->Phase == State::Handling) self->respond(std::move(response));
     });
+}
+
+QTcpSocket* HttpConnection::releaseSocket() {
+    if (!Socket || Phase != State::Handling || UnreadHead == 0) return nullptr;
+    // Let go first: the WebSocket server may read the socket at once.
+    disconnect(Socket, nullptr, this, nullptr);
+    Idle.stop();
+    HeadDeadline.stop();
+    deleteLater();
+    return std::exchange(Socket, nullptr);
 }
 
 void HttpConnection::respond(HttpResponse response) {
     Idle.start();
+    if (const qsizetype unread = std::exchange(UnreadHead, 0)) Socket->skip(unread);
+    if (response.status >= 400)
+        writeLog({{"event", "refused"},
+                  {"peer", Socket->peerAddress().toString()},
+                  {"status", QString::number(response.status)},
+                  {"method", QString::fromLatin1(LogMethod)},
+                  {"path", QString::fromLatin1(LogPath)}});
     if (response.drop) {
         Socket->abort();
         return;
@@ -178,6 +237,10 @@ void HttpConnection::streamFile() {
 void HttpConnection::finishResponse() {
     if (!KeepAlive) {
         closeSoon();
+        return;
+    }
+    if (Socket->bytesToWrite() > OutputLimit) {
+        Phase = State::Draining; // bytesWritten() comes back here
         return;
     }
     Phase = State::Head;

@@ -1,7 +1,7 @@
-// One client connection: reads requests within fixed limits, hands each to the request handler,
-// writes its answer (files straight from the page cache, see file_streamer.h) and keeps the
-// connection for the next request. WebSocket upgrades leave with their handshake still unread, for
-// QWebSocketServer.
+// One client connection: reads requests within fixed limits, asks the request handler to admit
+// each from its head (before any body is read), hands it over, writes its answer (files straight
+// from the page cache, see file_streamer.h) and keeps the connection for the next request. A
+// WebSocket upgrade can take the socket with its handshake still unread, for QWebSocketServer.
 #pragma once
 
 #include "server/http_request.h"
@@ -10,20 +10,25 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 
 class QTcpSocket;
 
 namespace hub {
 
+// What the handler decides from a request's head.
+struct Admission {
+    // The largest body accepted for this request.
+    qint64 bodyLimit = 0;
+    // An answer given without the body (which is read and thrown away first, so it arrives).
+    std::optional<HttpResponse> refusal;
+};
+
 class RequestHandler {
   public:
     virtual ~RequestHandler() = default;
-    // The largest body accepted for this request (its head is known).
-    virtual qint64 bodyLimit(const HttpRequest& request) const = 0;
-    // Asked of every request that wants a WebSocket upgrade, before its head is consumed; when
-    // true, the connection lets go of the socket and hands it to takeWebSocket().
-    virtual bool wantsWebSocket(const HttpRequest& request) = 0;
-    virtual void takeWebSocket(const HttpRequest& request, QTcpSocket* socket) = 0;
+    // Called with the head only. It may fill the request's routing fields for handle().
+    virtual Admission admit(HttpRequest& request) = 0;
     virtual void handle(HttpRequest request, Reply reply) = 0;
 };
 
@@ -35,11 +40,17 @@ class HttpConnection : public QObject {
     // A client that sends nothing for this long while a request is incomplete, or between
     // requests, is dropped.
     static constexpr int IdleMilliseconds = 30'000;
+    // A head must be complete this long after its first byte: a client dripping a byte at a time
+    // would otherwise hold the connection for ever.
+    static constexpr int HeadMilliseconds = 10'000;
+    // While more than this waits to be sent, the next request is not read: a client that sends
+    // requests and never reads the answers is held back by TCP instead of growing our memory.
+    static constexpr qint64 OutputLimit = 256 * 1024;
 
     HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObject* parent);
 
   private:
-    enum class State { Head, Body, Discard, Handling, Writing, Closing };
+    enum class State { Head, Body, Discard, Handling, Writing, Draining, Closing };
 
     void readAvailable();
     bool readHead();
@@ -50,13 +61,22 @@ class HttpConnection : public QObject {
     void finishResponse();
     void refuse(int status);
     void closeSoon();
+    QTcpSocket* releaseSocket();
 
     QTcpSocket* Socket;
     RequestHandler& Handler;
     QTimer Idle;
+    QTimer HeadDeadline;
     State Phase = State::Head;
     HttpRequest Request;
+    // The request's method and path for the log, kept once the request is handed over.
+    QByteArray LogMethod;
+    QByteArray LogPath;
     qint64 BodyRemaining = 0;
+    // A refusal decided from the head, sent once the body is thrown away.
+    std::optional<HttpResponse> Refusal;
+    // An upgrade request's head, left unread until the handler takes the socket or answers.
+    qsizetype UnreadHead = 0;
     HttpResponse Pending; // the answer whose file is being sent
     class FileStreamer* Streamer = nullptr;
     bool KeepAlive = true;

@@ -9,8 +9,17 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "server/user.h"
+
+class QTcpSocket;
 
 namespace hub {
+
+struct Route;
 
 struct HttpRequest {
     QByteArray method;
@@ -24,6 +33,16 @@ struct HttpRequest {
     QHostAddress peer;
     // The test switch that applies to this request (empty when none; see test_switches.h).
     QJsonObject fault;
+    // Set by the router from the head (see route_table.h): the route, its path parts and the
+    // player the token names.
+    const Route* route = nullptr;
+    QStringList params;
+    std::optional<User> user;
+    // Whether the client is still connected (work for a client that left is dropped).
+    std::function<bool()> connected;
+    // For an upgrade request: lets go of the socket, its handshake still unread (null when the
+    // connection has gone or answered already).
+    std::function<QTcpSocket*()> takeSocket;
 
     // The first value of a header (its name in any case: header names are case-insensitive, and
     // stored in lower case), or an empty array.

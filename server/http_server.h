@@ -1,7 +1,17 @@
-// The listening socket: every accepted connection becomes an HttpConnection served by one handler.
+// The listening socket: accepts connections itself, within a total cap (lowered to what the
+// open-files limit leaves) and a cap per client address, and makes each an HttpConnection served
+// by one handler. When the process runs out of descriptors it stops accepting for a moment
+// instead of spinning on a listening socket that stays readable.
 #pragma once
 
+#include "server/hub_options.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTcpServer>
+#include <QTimer>
+#include <memory>
 
 namespace hub {
 
@@ -10,17 +20,31 @@ class RequestHandler;
 class HttpServer : public QObject {
     Q_OBJECT
   public:
-    explicit HttpServer(QObject* parent = nullptr);
+    // Descriptors kept free for the database, the signing key, the site's files and the outbox.
+    static constexpr int ReservedDescriptors = 64;
+    // How long accepting pauses when no descriptor is left.
+    static constexpr int FullPauseMilliseconds = 250;
+
+    explicit HttpServer(ConnectionLimits limits, QObject* parent = nullptr);
     // Connections are accepted once a handler is set (the handler may need the bound port).
     void serve(RequestHandler& handler);
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const { return Listener.errorString(); }
     QHostAddress address() const { return Listener.serverAddress(); }
     quint16 port() const { return Listener.serverPort(); }
+    int totalLimit() const { return Limits.total; }
 
   private:
+    void acceptAll();
+    void opened(int descriptor, const QHostAddress& peer);
+
+    ConnectionLimits Limits;
     QTcpServer Listener;
+    std::unique_ptr<QSocketNotifier> Incoming;
+    QTimer Pause;
     RequestHandler* Handler = nullptr;
+    int Open = 0;
+    QHash<QHostAddress, int> PerAddress;
 };
 
 } // namespace hub

@@ -21,8 +21,8 @@ struct HubContext {
     QObject* owner;
 };
 
-// The account of a request's "Authorization: Bearer" access token, when the token is valid and
-// its account still exists.
-std::optional<User> signedInUser(const HttpRequest& request, HubContext& hub);
+// The account of a request's "Authorization: Bearer" access token: none when there is no valid
+// token, its account is gone or its password changed since; an error when storage failed.
+Stored<std::optional<User>> signedInUser(const HttpRequest& request, HubContext& hub);
 
 } // namespace hub

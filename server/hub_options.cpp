@@ -16,12 +16,18 @@ namespace {
     std::exit(2);
 }
 
-int positive(const QCommandLineParser& parser, const QString& name, int fallback) {
+int whole(const QCommandLineParser& parser, const QString& name, int fallback, int least) {
     if (!parser.isSet(name)) return fallback;
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
-    if (!ok || value <= 0) fail("--" + name + " needs a positive whole number");
+    if (!ok || value < least)
+        fail("--" + name +
+             (least > 0 ? " needs a positive whole number" : " needs a whole number, 0 or more"));
     return value;
+}
+
+int positive(const QCommandLineParser& parser, const QString& name, int fallback) {
+    return whole(parser, name, fallback, 1);
 }
 
 // The phone page: installed beside the program, or in the source tree for a build folder.
@@ -48,8 +54,17 @@ HubOptions parseOptions(const QStringList& arguments) {
         {"audience", "The API identifier access tokens are issued for.", "url"},
         {"issuer", "The identity tokens' issuer (default: the address listened on).", "url"},
         {"token-lifetime", "Seconds an access token stays valid (default 3600).", "seconds"},
+        {"sign-in-window", "Seconds failed sign-ins count against an address and an account (default 900).",
+         "seconds"},
+        {"refresh-grace", "Seconds a renewed refresh token may still be used (default 60).", "seconds"},
         {"max-rooms", "Relay rooms open at once (default 1000).", "count"},
         {"phones-per-room", "Phones in one relay room (default 16).", "count"},
+        {"rooms-per-address", "Relay rooms whose computers share one address (default 4).", "count"},
+        {"room-idle", "Seconds a relay room without phones stays open (default 3600).", "seconds"},
+        {"max-connections",
+         "Connections open at once (default 4096, at most what the open-files limit allows).", "count"},
+        {"connections-per-address",
+         "Connections open at once from one address (default 64; 0 for no limit, behind a proxy).", "count"},
         {"database", "QSQLITE (default, in the data folder) or QPSQL.", "driver"},
         {"db-name", "PostgreSQL database name.", "name"},
         {"db-host", "PostgreSQL host.", "host"},
@@ -79,8 +94,16 @@ HubOptions parseOptions(const QStringList& arguments) {
     if (parser.isSet("audience")) options.audience = parser.value("audience");
     options.issuer = parser.value("issuer");
     options.tokenLifetime = positive(parser, "token-lifetime", options.tokenLifetime);
-    options.maxRooms = positive(parser, "max-rooms", options.maxRooms);
-    options.phonesPerRoom = positive(parser, "phones-per-room", options.phonesPerRoom);
+    options.signInWindow = positive(parser, "sign-in-window", options.signInWindow);
+    options.refreshGrace = positive(parser, "refresh-grace", options.refreshGrace);
+    RelayLimits& relay = options.relay;
+    relay.maxRooms = positive(parser, "max-rooms", relay.maxRooms);
+    relay.phonesPerRoom = positive(parser, "phones-per-room", relay.phonesPerRoom);
+    relay.roomsPerAddress = positive(parser, "rooms-per-address", relay.roomsPerAddress);
+    relay.roomIdleSeconds = positive(parser, "room-idle", relay.roomIdleSeconds);
+    ConnectionLimits& connections = options.connections;
+    connections.total = positive(parser, "max-connections", connections.total);
+    connections.perAddress = whole(parser, "connections-per-address", connections.perAddress, 0);
     options.testFaults = parser.isSet("test-faults");
 
     DatabaseSettings& database = options.database;

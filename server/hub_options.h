@@ -9,6 +9,26 @@
 
 namespace hub {
 
+// The relay's bounds.
+struct RelayLimits {
+    int maxRooms = 1000;
+    int phonesPerRoom = 16;
+    // Rooms whose host connected from one address.
+    int roomsPerAddress = 4;
+    // A room without phones for this long is closed (its computer connects again).
+    int roomIdleSeconds = 3600;
+    // Bytes waiting to be sent on one relay socket beyond which its messages are dropped; a
+    // socket that stays over it for `stuckSeconds` is closed.
+    qint64 outputBytes = 256 * 1024;
+    int stuckSeconds = 10;
+};
+
+// Open connections (HTTP and WebSocket alike).
+struct ConnectionLimits {
+    int total = 4096;    // lowered to what the open-files limit leaves, see http_server.cpp
+    int perAddress = 64; // 0: no limit (a hub behind a proxy sees one address)
+};
+
 struct HubOptions {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 8080;
@@ -19,8 +39,13 @@ struct HubOptions {
     QString audience = "https://veltrano.example/api/veltrano";
     QString issuer; // empty: the address the hub listens on
     int tokenLifetime = 3600;
-    int maxRooms = 1000;
-    int phonesPerRoom = 16;
+    // Failed sign-ins count against an address and an account for this long.
+    int signInWindow = 15 * 60;
+    // A rotated refresh token may be used again this long (overlapping renewals, a lost answer);
+    // a later use revokes its whole sign-in.
+    int refreshGrace = 60;
+    RelayLimits relay;
+    ConnectionLimits connections;
     bool testFaults = false;
     DatabaseSettings database;
 };

@@ -1,10 +1,13 @@
 #include "server/identity_routes.h"
 
+#include "server/hub_answers.h"
 #include "server/hub_context.h"
-#include "server/password_reset.h"
+#include "server/hub_log.h"
+#include "server/mail.h"
 #include "server/passwords.h"
 #include "server/request_body.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QUuid>
 
@@ -12,20 +15,23 @@ namespace hub {
 
 namespace {
 
+constexpr qint64 Day = 24 * 3600;
+constexpr int PruneMilliseconds = 3600 * 1000;
+// What a client is told to wait when the hashing queue is full.
+constexpr int HashRetrySeconds = 2;
+
 HttpResponse oauthError(int status, const QString& error, const QString& description) {
     return HttpResponse::json(status, {{"error", error}, {"error_description", description}});
+}
+
+HttpResponse invalidRefreshToken() {
+    return oauthError(403, "invalid_grant", "Unknown or invalid refresh token.");
 }
 
 // The sign-up's error form: a `code` the application maps to its own message, and a readable
 // `description` for the codes it does not know.
 HttpResponse signUpError(const QString& code, const QString& description) {
     return HttpResponse::json(400, {{"code", code}, {"description", description}, {"statusCode", 400}});
-}
-
-bool plausibleEmail(const QString& email) {
-    const qsizetype at = email.indexOf('@');
-    return email.size() <= 254 && at > 0 && at == email.lastIndexOf('@') && at < email.size() - 1 &&
-           !email.contains(' ');
 }
 
 // A password hash to check against when the e-mail is unknown, so that the answer takes as long
@@ -35,29 +41,38 @@ const QString& decoyHash() {
     return hash;
 }
 
-} // namespace
-
-bool IdentityRoutes::handle(const HttpRequest& request, Reply& reply) {
-    const bool post = request.method == "POST";
-    if (request.path == "/oauth/token" && post)
-        token(request, std::move(reply));
-    else if (request.path == "/dbconnections/signup" && post)
-        signUp(request, std::move(reply));
-    else if (request.path == "/dbconnections/change_password" && post)
-        changePassword(request, std::move(reply));
-    else
-        return handleResetPage(request, Hub, reply);
-    return true;
+qint64 now() {
+    return QDateTime::currentSecsSinceEpoch();
 }
 
-void IdentityRoutes::token(const HttpRequest& request, Reply reply) {
-    const std::optional<QHash<QString, QString>> fields = parseFields(request);
+} // namespace
+
+IdentityRoutes::IdentityRoutes(HubContext& hub)
+    : Hub(hub), Reset(hub), FailuresByAddress(FailuresPerAddress, hub.options.signInWindow),
+      FailuresByAccount(FailuresPerAccount, hub.options.signInWindow),
+      SignUps(SignUpsPerAddress, SignUpWindowSeconds) {
+    Pruning.setInterval(PruneMilliseconds);
+    QObject::connect(&Pruning, &QTimer::timeout, [this] { pruneTokens(); });
+    Pruning.start();
+    pruneTokens();
+}
+
+void IdentityRoutes::addRoutes(RouteTable& routes) {
+    routes.add({"POST", "/oauth/token", Access::Anyone,
+                [this](const Call& call, Reply reply) { token(call, std::move(reply)); }});
+    routes.add({"POST", "/dbconnections/signup", Access::Anyone,
+                [this](const Call& call, Reply reply) { signUp(call, std::move(reply)); }});
+    Reset.addRoutes(routes);
+}
+
+void IdentityRoutes::token(const Call& call, Reply reply) {
+    const std::optional<QHash<QString, QString>> fields = parseFields(call.request);
     if (!fields) return reply(oauthError(400, "invalid_request", "The request body could not be read."));
     if (fields->value("client_id") != Hub.options.clientId)
         return reply(oauthError(401, "invalid_client", "Unknown client."));
     const QString grant = fields->value("grant_type");
-    if (grant == PasswordRealmGrant) return signInWithPassword(request, *fields, std::move(reply));
-    if (grant == "refresh_token") return renew(request, *fields, std::move(reply));
+    if (grant == PasswordRealmGrant) return signInWithPassword(call.request, *fields, std::move(reply));
+    if (grant == "refresh_token") return renew(call.request, *fields, std::move(reply));
     reply(oauthError(400, "unsupported_grant_type", "Unsupported grant type: " + grant));
 }
 
@@ -72,36 +87,72 @@ void IdentityRoutes::signInWithPassword(const HttpRequest& request, const QHash<
     const QByteArray password = fields.value("password").toUtf8();
     if (email.isEmpty() || password.isEmpty())
         return reply(oauthError(400, "invalid_request", "Missing username or password."));
-    const std::optional<User> user = Hub.storage.userByEmail(email);
-    const QString hash = user ? user->passwordHash : QString();
-    hashOffLoop(
-        Hub.owner,
-        [hash, password] {
-            return verifyPassword(hash.isEmpty() ? decoyHash() : hash, password) ? QStringLiteral("ok")
-                                                                                 : QString();
-        },
-        [this, request, reply, email](const QString& result) {
-            // Looked up again: the account may have been deleted while the hash was checked.
-            const std::optional<User> current = Hub.storage.userByEmail(email);
-            if (result.isEmpty() || !current)
-                return reply(oauthError(403, "invalid_grant", "Wrong email or password."));
-            reply(tokenAnswer(request, *current, true));
-        });
+    const QString address = request.peer.toString();
+    const QString account = email.toLower();
+    const int failures = std::max(FailuresByAddress.count(address), FailuresByAccount.count(account));
+    if (FailuresByAddress.count(address) >= FailuresPerAddress)
+        return reply(tooManyRequests(FailuresByAddress.retryAfter(address)));
+    if (FailuresByAccount.count(account) >= FailuresPerAccount)
+        return reply(tooManyRequests(FailuresByAccount.retryAfter(account)));
+
+    auto check = [this, request, reply, email, password, address, account] {
+        const Stored<std::optional<User>> user = Hub.storage.userByEmail(email);
+        if (!user.ok()) return reply(storageFailed(user.error()));
+        const QString hash = *user ? (*user)->passwordHash : QString();
+        const bool queued = hashOffLoop(
+            Hub.owner, request.connected,
+            [hash, password] {
+                return verifyPassword(hash.isEmpty() ? decoyHash() : hash, password) ? QStringLiteral("ok")
+                                                                                     : QString();
+            },
+            [this, request, reply, email, address, account](const QString& result) {
+                // Looked up again: the account may have been deleted while the hash was checked.
+                const Stored<std::optional<User>> current = Hub.storage.userByEmail(email);
+                if (!current.ok()) return reply(storageFailed(current.error()));
+                if (result.isEmpty() || !*current) {
+                    FailuresByAddress.record(address);
+                    FailuresByAccount.record(account);
+                    return reply(oauthError(403, "invalid_grant", "Wrong email or password."));
+                }
+                FailuresByAccount.forget(account);
+                reply(tokenAnswer(request, **current, true));
+            });
+        if (!queued) reply(busy(HashRetrySeconds));
+    };
+    if (failures < FreeFailures) return check();
+    // Every attempt after a few failures waits, the rightful player's too: the wait is short
+    // beside the application's 30 seconds, and the failures age out.
+    const int delay = std::min(MaxDelayMs, 250 << std::min(failures - FreeFailures, 8));
+    QTimer::singleShot(delay, Hub.owner, check);
 }
 
 void IdentityRoutes::renew(const HttpRequest& request, const QHash<QString, QString>& fields, Reply reply) {
     const QByteArray digest = Tokens::digest(fields.value("refresh_token").toUtf8());
-    const std::optional<Storage::RefreshToken> stored = Hub.storage.refreshToken(digest);
-    const std::optional<User> user = stored ? Hub.storage.userById(stored->userId) : std::nullopt;
-    // A token that was already exchanged is refused, but its successor stays valid: two renewals
-    // of one application can overlap, and the one that lost must not sign the player out.
-    if (!user || stored->rotatedAt != 0)
-        return reply(oauthError(403, "invalid_grant", "Unknown or invalid refresh token."));
-    HttpResponse answer = tokenAnswer(request, *user, false);
+    const Stored<std::optional<Storage::RefreshToken>> stored = Hub.storage.refreshToken(digest);
+    if (!stored.ok()) return reply(storageFailed(stored.error()));
+    if (!*stored) return reply(invalidRefreshToken());
+    const Storage::RefreshToken& token = **stored;
+    const qint64 time = now();
+    const qint64 lastUse = token.rotatedAt != 0 ? token.rotatedAt : token.created;
+    if (time - token.familyCreated > SessionDays * Day || time - lastUse > IdleDays * Day)
+        return reply(invalidRefreshToken());
+    if (token.rotatedAt != 0 && time - token.rotatedAt > Hub.options.refreshGrace) {
+        // A token used long after it was exchanged: someone else holds a copy. The whole sign-in
+        // ends, on the thief's device and the player's alike; the player signs in again.
+        const Stored<Done> revoked = Hub.storage.revokeFamily(token.family);
+        writeLog(
+            {{"event", "refresh_token_replayed"}, {"peer", request.peer.toString()}, {"user", token.userId}});
+        return reply(revoked.ok() ? invalidRefreshToken() : storageFailed(revoked.error()));
+    }
+    const Stored<std::optional<User>> user = Hub.storage.userById(token.userId);
+    if (!user.ok()) return reply(storageFailed(user.error()));
+    if (!*user) return reply(invalidRefreshToken());
+    HttpResponse answer = tokenAnswer(request, **user, false);
     if (request.fault.value("noRefreshToken").toBool()) return reply(std::move(answer));
     const QByteArray next = Tokens::newRefreshToken();
-    if (!Hub.storage.rotateRefreshToken(digest, Tokens::digest(next), user->id))
-        return reply(oauthError(403, "invalid_grant", "Unknown or invalid refresh token."));
+    const Stored<bool> renewed = Hub.storage.renewRefreshToken(digest, Tokens::digest(next), token);
+    if (!renewed.ok()) return reply(storageFailed(renewed.error()));
+    if (!*renewed) return reply(invalidRefreshToken());
     QJsonObject body = parseJsonObject(answer.body).value_or(QJsonObject());
     body.insert("refresh_token", QString::fromLatin1(next));
     reply(HttpResponse::json(200, body));
@@ -119,14 +170,21 @@ HttpResponse IdentityRoutes::tokenAnswer(const HttpRequest& request, const User&
                      {"token_type", "Bearer"}};
     if (withRefreshToken && !request.fault.value("noRefreshToken").toBool()) {
         const QByteArray refresh = Tokens::newRefreshToken();
-        if (Hub.storage.addRefreshToken(Tokens::digest(refresh), user.id))
-            body.insert("refresh_token", QString::fromLatin1(refresh));
+        const QByteArray digest = Tokens::digest(refresh);
+        const qint64 time = now();
+        const Stored<Done> added =
+            Hub.storage.addRefreshToken(digest, {user.id, QString::fromLatin1(digest), time, time, 0});
+        if (!added.ok()) return storageFailed(added.error());
+        body.insert("refresh_token", QString::fromLatin1(refresh));
     }
     return HttpResponse::json(200, body);
 }
 
-void IdentityRoutes::signUp(const HttpRequest& request, Reply reply) {
-    const std::optional<QJsonObject> body = parseJsonObject(request.body);
+// Sign-up tells whether an address has an account (`user_exists`): the application shows it, so
+// a player who already signed up knows to sign in instead. The per-address limit keeps anyone
+// from testing many addresses.
+void IdentityRoutes::signUp(const Call& call, Reply reply) {
+    const std::optional<QJsonObject> body = parseJsonObject(call.request.body);
     if (!body) return reply(signUpError("invalid_body", "The request body is not a JSON object."));
     if (body->value("client_id").toString() != Hub.options.clientId)
         return reply(signUpError("invalid_client", "Unknown client."));
@@ -134,38 +192,36 @@ void IdentityRoutes::signUp(const HttpRequest& request, Reply reply) {
         return reply(signUpError("invalid_connection", "Unknown connection."));
     const QString email = body->value("email").toString().trimmed();
     const QString password = body->value("password").toString();
-    if (!plausibleEmail(email))
+    if (!validMailAddress(email))
         return reply(signUpError("invalid_email", "Please enter a valid email address."));
     if (password.toUcs4().size() < MinimumPasswordLength)
         return reply(signUpError("invalid_password", "The password must have at least 8 characters."));
-    if (Hub.storage.userByEmail(email)) return reply(signUpError("user_exists", "The user already exists."));
+    const QString address = call.request.peer.toString();
+    if (!SignUps.take(address)) return reply(tooManyRequests(SignUps.retryAfter(address)));
+    const Stored<std::optional<User>> existing = Hub.storage.userByEmail(email);
+    if (!existing.ok()) return reply(storageFailed(existing.error()));
+    if (*existing) return reply(signUpError("user_exists", "The user already exists."));
     const QString name = body->value("name").toString().trimmed().left(200);
     const QByteArray utf8 = password.toUtf8();
-    hashOffLoop(
-        Hub.owner, [utf8] { return hashPassword(utf8); },
+    const bool queued = hashOffLoop(
+        Hub.owner, call.request.connected, [utf8] { return hashPassword(utf8); },
         [this, reply, email, name](const QString& hash) {
             const User user{"hub|" + QUuid::createUuid().toString(QUuid::Id128), email, name, hash};
             if (hash.isEmpty())
                 return reply(HttpResponse::error(500, "the account could not be made, please try later"));
             // The e-mail may have been taken while the password was hashed.
-            if (!Hub.storage.addUser(user))
-                return reply(
-                    Hub.storage.userByEmail(email)
-                        ? signUpError("user_exists", "The user already exists.")
-                        : HttpResponse::error(500, "the account could not be made, please try later"));
+            const Stored<bool> added = Hub.storage.addUser(user);
+            if (!added.ok()) return reply(storageFailed(added.error()));
+            if (!*added) return reply(signUpError("user_exists", "The user already exists."));
             reply(HttpResponse::json(200, {{"_id", user.id}, {"email", email}, {"email_verified", false}}));
         });
+    if (!queued) reply(busy(HashRetrySeconds));
 }
 
-void IdentityRoutes::changePassword(const HttpRequest& request, Reply reply) {
-    const std::optional<QJsonObject> body = parseJsonObject(request.body);
-    if (!body || body->value("client_id").toString() != Hub.options.clientId)
-        return reply(oauthError(400, "invalid_request", "Unknown client."));
-    // The same answer whether or not the e-mail has an account, so it tells nobody which do.
-    if (const std::optional<User> user = Hub.storage.userByEmail(body->value("email").toString().trimmed()))
-        sendResetMail(*user, Hub);
-    reply(HttpResponse::text(200, "text/plain; charset=utf-8",
-                             "We've just sent you an email to reset your password."));
+void IdentityRoutes::pruneTokens() {
+    const qint64 time = now();
+    Hub.storage.pruneRefreshTokens(time - SessionDays * Day, time - IdleDays * Day,
+                                   time - RotatedKeepDays * Day);
 }
 
 } // namespace hub

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         fail("cannot use the data folder " + options.dataDir);
     if (!QFileInfo(options.siteDir).isDir()) fail("the site folder " + options.siteDir + " does not exist");
 
-    hub::HttpServer server;
+    hub::HttpServer server(options.connections);
     if (!server.listen(options.address, options.port))
         fail("cannot listen on " + options.address.toString() + ":" + QString::number(options.port) + ": " +
              server.errorString());

@@ -1,14 +1,16 @@
 #include "server/password_reset.h"
 
 #include "server/html.h"
+#include "server/hub_answers.h"
 #include "server/hub_context.h"
-#include "server/identity_routes.h"
+#include "server/mail.h"
 #include "server/passwords.h"
 #include "server/request_body.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QUuid>
 
 namespace hub {
@@ -41,56 +43,87 @@ HttpResponse expired() {
 
 } // namespace
 
-void sendResetMail(const User& user, HubContext& hub) {
-    const QByteArray ticket = Tokens::newRefreshToken();
-    if (!hub.storage.addResetTicket(Tokens::digest(ticket), user.id,
-                                    QDateTime::currentSecsSinceEpoch() + TicketSeconds))
-        return;
-    const QString outbox = hub.options.dataDir + "/outbox";
-    QDir().mkpath(outbox);
-    QFile::setPermissions(outbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile mail(outbox + "/" + QString::number(QDateTime::currentMSecsSinceEpoch()) + "-" +
-               QUuid::createUuid().toString(QUuid::Id128) + ".eml");
-    if (!mail.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
-    mail.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    mail.write(("To: " + user.email +
-                "\nSubject: Reset your Veltrano password\n"
-                "Content-Type: text/plain; charset=utf-8\n\n"
-                "Someone asked to reset the password of your Veltrano account.\n"
-                "To choose a new password, open this link within 24 hours:\n\n" +
-                hub.tokens.settings().issuer + "dbconnections/reset?ticket=" + QString::fromLatin1(ticket) +
-                "\n\nIf it was not you, ignore this mail; your password stays as it is.\n")
-                   .toUtf8());
+PasswordReset::PasswordReset(HubContext& hub)
+    : Hub(hub), MailsByClient(MailsPerClient, MailWindowSeconds),
+      MailsByAccount(MailsPerAccount, MailWindowSeconds) {}
+
+void PasswordReset::addRoutes(RouteTable& routes) {
+    routes.add({"POST", "/dbconnections/change_password", Access::Anyone,
+                [this](const Call& call, Reply reply) { requestMail(call, std::move(reply)); }});
+    routes.add({"GET", "/dbconnections/reset", Access::Anyone, RouteTable::answering([](const Call& call) {
+                    return form(call.request.queryValue("ticket"), {});
+                })});
+    routes.add({"POST", "/dbconnections/reset", Access::Anyone,
+                [this](const Call& call, Reply reply) { setPassword(call, std::move(reply)); }});
 }
 
-bool handleResetPage(const HttpRequest& request, HubContext& hub, Reply& reply) {
-    if (request.path != "/dbconnections/reset") return false;
-    if (request.method == "GET") {
-        reply(form(request.queryValue("ticket"), {}));
-        return true;
-    }
-    if (request.method != "POST") return false;
-    const QHash<QString, QString> fields = parseForm(request.body);
+void PasswordReset::requestMail(const Call& call, Reply reply) {
+    const std::optional<QJsonObject> body = parseJsonObject(call.request.body);
+    if (!body || body->value("client_id").toString() != Hub.options.clientId)
+        return reply(HttpResponse::json(
+            400, {{"error", "invalid_request"}, {"error_description", "Unknown client."}}));
+    const QString email = body->value("email").toString().trimmed();
+    if (!validMailAddress(email))
+        return reply(HttpResponse::json(400, {{"error", "invalid_request"},
+                                              {"error_description", "Please enter a valid email address."}}));
+    const QString client = call.request.peer.toString();
+    if (!MailsByClient.take(client)) return reply(tooManyRequests(MailsByClient.retryAfter(client)));
+    // The answer goes before any lookup, the same for every address: neither its content nor its
+    // time tells which addresses have accounts. Past an address's own limit nothing is sent.
+    reply(HttpResponse::text(200, "text/plain; charset=utf-8",
+                             "We've just sent you an email to reset your password."));
+    if (!MailsByAccount.take(email.toLower())) return;
+    QTimer::singleShot(0, Hub.owner, [this, email] {
+        const Stored<std::optional<User>> user = Hub.storage.userByEmail(email);
+        if (user.ok() && *user) sendMail(**user);
+    });
+}
+
+void PasswordReset::sendMail(const User& user) {
+    const QByteArray ticket = Tokens::newRefreshToken();
+    if (!Hub.storage
+             .addResetTicket(Tokens::digest(ticket), user.id,
+                             QDateTime::currentSecsSinceEpoch() + TicketSeconds)
+             .ok())
+        return;
+    const std::optional<QByteArray> mail = composeMail(
+        user.email, "Reset your Veltrano password",
+        "Someone asked to reset the password of your Veltrano account.\n"
+        "To choose a new password, open this link within 24 hours:\n\n" +
+            Hub.tokens.settings().issuer + "dbconnections/reset?ticket=" + QString::fromLatin1(ticket) +
+            "\n\nIf it was not you, ignore this mail; your password stays as it is.\n");
+    if (!mail) return;
+    const QString outbox = Hub.options.dataDir + "/outbox";
+    QDir().mkpath(outbox);
+    QFile::setPermissions(outbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile file(outbox + "/" + QString::number(QDateTime::currentMSecsSinceEpoch()) + "-" +
+               QUuid::createUuid().toString(QUuid::Id128) + ".eml");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(*mail);
+}
+
+void PasswordReset::setPassword(const Call& call, Reply reply) {
+    const QHash<QString, QString> fields = parseForm(call.request.body);
     const QString ticket = fields.value("ticket");
     const QString password = fields.value("password");
-    if (password.toUcs4().size() < IdentityRoutes::MinimumPasswordLength) {
-        reply(form(ticket, "The password must have at least 8 characters."));
-        return true;
-    }
-    const std::optional<QString> userId = hub.storage.takeResetTicket(Tokens::digest(ticket.toUtf8()));
-    if (!userId) {
-        reply(expired());
-        return true;
-    }
+    if (password.toUcs4().size() < MinimumPasswordLength)
+        return reply(form(ticket, "The password must have at least 8 characters."));
+    const Stored<std::optional<QString>> userId =
+        Hub.storage.takeResetTicket(Tokens::digest(ticket.toUtf8()));
+    if (!userId.ok()) return reply(storageFailed(userId.error()));
+    if (!*userId) return reply(expired());
     const QByteArray utf8 = password.toUtf8();
-    hashOffLoop(
-        hub.owner, [utf8] { return hashPassword(utf8); },
-        [&hub, reply, id = *userId](const QString& hash) {
-            if (hash.isEmpty() || !hub.storage.setPassword(id, hash)) return reply(expired());
+    const bool queued = hashOffLoop(
+        Hub.owner, [] { return true; }, [utf8] { return hashPassword(utf8); },
+        [this, reply, id = **userId](const QString& hash) {
+            if (hash.isEmpty()) return reply(expired());
+            const Stored<Done> changed = Hub.storage.setPassword(id, hash);
+            if (!changed.ok()) return reply(storageFailed(changed.error()));
             reply(
                 page(200, "Your password was changed", "<p>Sign in to Veltrano with the new password.</p>"));
         });
-    return true;
+    if (!queued) reply(busy(2));
 }
 
 } // namespace hub

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <deque>
 #include <sodium.h>
 
 namespace hub {
@@ -21,24 +22,66 @@ bool verifyPassword(const QString& hash, const QByteArray& password) {
                                     static_cast<unsigned long long>(password.size())) == 0;
 }
 
-void hashOffLoop(QObject* context, std::function<QString()> work, std::function<void(QString)> done) {
-    // Two at a time: each hash takes 64 MiB, so a burst of sign-ins cannot exhaust memory.
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool;
-        created->setMaxThreadCount(2);
-        return created;
-    }();
-    QPointer<QObject> target(context);
-    pool->start([target, work = std::move(work), done = std::move(done)] {
-        QString result = work();
-        // The application object outlives every task; `target` is only looked at on its thread.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [target, done, result] {
-                if (target) done(result);
-            },
-            Qt::QueuedConnection);
-    });
+namespace {
+
+struct Task {
+    QPointer<QObject> context;
+    std::function<bool()> wanted;
+    std::function<QString()> work;
+    std::function<void(QString)> done;
+};
+
+// Touched on the event loop only: the threads get one task at a time and report back there.
+struct Queue {
+    QThreadPool pool;
+    std::deque<Task> waiting;
+    int running = 0;
+
+    Queue() { pool.setMaxThreadCount(HashThreads); }
+
+    void start(Task task) {
+        ++running;
+        pool.start([this, task = std::move(task)] {
+            QString result = task.work();
+            // The application object outlives every task; the context is looked at on its thread.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, task, result] {
+                    --running;
+                    if (task.context) task.done(result);
+                    next();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void next() {
+        while (running < HashThreads && !waiting.empty()) {
+            Task task = std::move(waiting.front());
+            waiting.pop_front();
+            if (task.context && task.wanted()) start(std::move(task));
+        }
+    }
+};
+
+Queue& queue() {
+    static Queue* instance = new Queue; // lives as long as the process: tasks may outlast main()
+    return *instance;
+}
+
+} // namespace
+
+bool hashOffLoop(QObject* context, std::function<bool()> wanted, std::function<QString()> work,
+                 std::function<void(QString)> done) {
+    Queue& hashing = queue();
+    Task task{context, std::move(wanted), std::move(work), std::move(done)};
+    if (hashing.running < HashThreads) {
+        hashing.start(std::move(task));
+        return true;
+    }
+    if (qsizetype(hashing.waiting.size()) >= HashQueueLimit) return false;
+    hashing.waiting.push_back(std::move(task));
+    return true;
 }
 
 } // namespace hub

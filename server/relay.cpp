@@ -1,7 +1,10 @@
 #include "server/relay.h"
 
+#include "contract/relay.h"
+#include "server/hub_log.h"
 #include "server/relay_message.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -19,6 +22,13 @@ constexpr qint64 SilenceMilliseconds = 3 * PingMilliseconds;
 // Larger messages are refused by the WebSocket layer before they are buffered whole.
 constexpr qint64 MessageLimit = 16 * 1024;
 const char* const SeenProperty = "relaySeen";
+// When the socket's output went over its bound (absent while under it).
+const char* const OverProperty = "relayOver";
+
+bool validRoom(const QString& room) {
+    static const QRegularExpression pattern("^[0-9a-f]{64}$");
+    return pattern.match(room).hasMatch();
+}
 
 QString roomOf(const QUrl& url) {
     return QUrlQuery(url).queryItemValue("room").toLower();
@@ -30,9 +40,8 @@ void markSeen(QWebSocket* socket) {
 
 } // namespace
 
-Relay::Relay(int maxRooms, int phonesPerRoom, QObject* parent)
-    : QObject(parent), Server("veltrano-hub", QWebSocketServer::NonSecureMode), MaxRooms(maxRooms),
-      PhonesPerRoom(phonesPerRoom) {
+Relay::Relay(RelayLimits limits, QObject* parent)
+    : QObject(parent), Limits(limits), Server("veltrano-hub", QWebSocketServer::NonSecureMode) {
     connect(&Server, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket* socket = Server.nextPendingConnection())
             joined(socket);
@@ -48,13 +57,29 @@ Relay::~Relay() {
     }
 }
 
-bool Relay::wants(const HttpRequest& request) {
-    static const QRegularExpression room("^[0-9a-fA-F]{64}$");
-    return (request.path == "/relay/host" || request.path == "/relay/phone") &&
-           room.match(request.queryValue("room")).hasMatch();
+void Relay::addRoutes(RouteTable& routes) {
+    for (const char* path : {"/relay/host", "/relay/phone"})
+        routes.add({"GET", path, Access::Anyone,
+                    [this](const Call& call, Reply reply) { upgrade(call, std::move(reply)); }});
 }
 
-void Relay::accept(QTcpSocket* socket) {
+void Relay::upgrade(const Call& call, Reply reply) {
+    const HttpRequest& request = call.request;
+    const QString room = request.queryValue("room").toLower();
+    if (!validRoom(room)) return reply(HttpResponse::notFound());
+    if (request.header("upgrade").compare("websocket", Qt::CaseInsensitive) != 0 || !request.takeSocket) {
+        HttpResponse response =
+            HttpResponse::text(426, "text/plain; charset=utf-8", "This is a WebSocket.\n");
+        response.setHeader("Upgrade", "websocket");
+        return reply(std::move(response));
+    }
+    // The host proves the pairing key: its digest must be the room's name.
+    if (request.path == "/relay/host" &&
+        QCryptographicHash::hash(request.header(contract::RelayKeyHeader), QCryptographicHash::Sha256)
+                .toHex() != room.toLatin1())
+        return reply(HttpResponse::text(403, "text/plain; charset=utf-8", "Not this room's computer.\n"));
+    QTcpSocket* socket = request.takeSocket();
+    if (!socket) return;
     socket->setParent(this); // away from the HTTP connection, which ends here
     // Relay messages are small and a phone waits for each answer: no Nagle delay.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -78,7 +103,11 @@ void Relay::joined(QWebSocket* socket) {
 }
 
 void Relay::hostJoined(QWebSocket* host, const QString& name) {
-    if (!Rooms.contains(name) && Rooms.size() >= MaxRooms) {
+    const QHostAddress address = host->peerAddress();
+    const qsizetype fromAddress = std::count_if(Rooms.cbegin(), Rooms.cend(),
+                                                [&](const Room& room) { return room.address == address; });
+    if (!Rooms.contains(name) && (Rooms.size() >= Limits.maxRooms || fromAddress >= Limits.roomsPerAddress)) {
+        writeLog({{"event", "relay_refused"}, {"peer", address.toString()}, {"reason", "rooms"}});
         host->close(QWebSocketProtocol::CloseCode(TryAgainLater));
         connect(host, &QWebSocket::disconnected, this, [this, host] { forget(host); });
         return;
@@ -93,6 +122,8 @@ void Relay::hostJoined(QWebSocket* host, const QString& name) {
         closeRoom(room);
     }
     room.host = host;
+    room.address = address;
+    room.used = QDateTime::currentMSecsSinceEpoch();
     connect(host, &QWebSocket::textMessageReceived, this, [this, host, name](const QString& message) {
         markSeen(host);
         hostSaid(host, name, message);
@@ -104,21 +135,22 @@ void Relay::hostJoined(QWebSocket* host, const QString& name) {
 void Relay::phoneJoined(QWebSocket* phone, const QString& name) {
     connect(phone, &QWebSocket::disconnected, this, [this, phone] { forget(phone); });
     auto room = Rooms.find(name);
-    if (room == Rooms.end() || !room->host || room->phones.size() >= PhonesPerRoom) {
+    if (room == Rooms.end() || !room->host || room->phones.size() >= Limits.phonesPerRoom) {
         phone->close(QWebSocketProtocol::CloseCode(TryAgainLater));
         return;
     }
     const qint64 id = NextId++;
     room->phones.insert(id, phone);
+    room->used = QDateTime::currentMSecsSinceEpoch();
     connect(phone, &QWebSocket::textMessageReceived, this, [this, phone, name, id](const QString& text) {
         markSeen(phone);
         const auto found = Rooms.constFind(name);
         if (found != Rooms.constEnd() && found->host && text.toUtf8().size() <= RelayTextLimit)
-            found->host->sendTextMessage(textMessage(id, text));
+            send(found->host, textMessage(id, text));
     });
     connect(phone, &QWebSocket::binaryMessageReceived, this, [phone] { markSeen(phone); });
     connect(phone, &QWebSocket::disconnected, this, [this, name, id] { phoneLeft(name, id); });
-    room->host->sendTextMessage(openedMessage(id));
+    send(room->host, openedMessage(id));
 }
 
 void Relay::hostSaid(QWebSocket* host, const QString& name, const QString& message) {
@@ -128,7 +160,7 @@ void Relay::hostSaid(QWebSocket* host, const QString& name, const QString& messa
     QWebSocket* phone = room->phones.value(parsed.id);
     if (!phone) return;
     if (parsed.kind == HostMessage::Kind::Deliver && parsed.text.toUtf8().size() <= RelayTextLimit)
-        phone->sendTextMessage(parsed.text);
+        send(phone, parsed.text);
     else if (parsed.kind == HostMessage::Kind::Close) {
         // The host asked for it: it needs no {"c": id} back.
         room->phones.remove(parsed.id);
@@ -152,7 +184,8 @@ void Relay::hostLeft(QWebSocket* host, const QString& name) {
 void Relay::phoneLeft(const QString& name, qint64 id) {
     auto room = Rooms.find(name);
     if (room == Rooms.end() || !room->phones.remove(id)) return;
-    if (room->host) room->host->sendTextMessage(closedMessage(id));
+    room->used = QDateTime::currentMSecsSinceEpoch();
+    if (room->host) send(room->host, closedMessage(id));
 }
 
 // The room's phones are told to come back later: they reconnect once a host is there again.
@@ -162,12 +195,50 @@ void Relay::closeRoom(Room& room) {
         phone->close(QWebSocketProtocol::CloseCode(TryAgainLater));
 }
 
+// A reader that does not keep up loses messages instead of growing the hub's memory; one that
+// stays behind is closed (a phone or computer reconnects).
+void Relay::send(QWebSocket* socket, const QString& text) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (socket->bytesToWrite() <= Limits.outputBytes) {
+        socket->setProperty(OverProperty, QVariant());
+        socket->sendTextMessage(text);
+        return;
+    }
+    ++Dropped;
+    const QVariant over = socket->property(OverProperty);
+    if (!over.isValid())
+        socket->setProperty(OverProperty, now);
+    else if (now - over.toLongLong() > qint64(Limits.stuckSeconds) * 1000) {
+        writeLog({{"event", "relay_closed"},
+                  {"peer", socket->peerAddress().toString()},
+                  {"reason", "not reading"},
+                  {"dropped", QString::number(Dropped)}});
+        socket->abort();
+    }
+}
+
 void Relay::keepAlive() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // Rooms that no phone has used for long are closed; their computers connect again.
+    for (auto room = Rooms.begin(); room != Rooms.end();) {
+        if (room->phones.isEmpty() && now - room->used > qint64(Limits.roomIdleSeconds) * 1000 &&
+            room->host) {
+            QWebSocket* host = std::exchange(room->host, nullptr);
+            host->disconnect(this);
+            connect(host, &QWebSocket::disconnected, this, [this, host] { forget(host); });
+            host->close(QWebSocketProtocol::CloseCodeGoingAway);
+            room = Rooms.erase(room);
+        } else {
+            ++room;
+        }
+    }
     // A copy: an aborted socket leaves the list at once.
     const QList<QWebSocket*> sockets = Sockets;
     for (QWebSocket* socket : sockets) {
-        if (now - socket->property(SeenProperty).toLongLong() > SilenceMilliseconds)
+        const QVariant over = socket->property(OverProperty);
+        if (now - socket->property(SeenProperty).toLongLong() > SilenceMilliseconds ||
+            (over.isValid() && socket->bytesToWrite() > Limits.outputBytes &&
+             now - over.toLongLong() > qint64(Limits.stuckSeconds) * 1000))
             socket->abort();
         else
             socket->ping();

@@ -1,37 +1,67 @@
 #include "server/router.h"
 
-#include "server/card_body.h"
+#include "server/hub_answers.h"
 #include "server/hub_context.h"
 
 #include <QTimer>
 
 namespace hub {
 
+namespace {
+
+// Bodies of ordinary requests (JSON, forms) stay small; a route may allow more.
+constexpr qint64 DefaultBodyLimit = 64 * 1024;
+
+// The 404 in the form of the area the path is in.
+HttpResponse notFoundFor(const QString& path) {
+    return path.startsWith(ApiRoutes::Prefix) ? noSuchRequest() : HttpResponse::notFound();
+}
+
+} // namespace
+
 Router::Router(HubContext& hub, QObject* parent)
-    : QObject(parent), Switches(hub.options.testFaults), Site(hub), Api(hub), Cards(hub), Identity(hub),
-      RelayRooms(hub.options.maxRooms, hub.options.phonesPerRoom) {}
-
-qint64 Router::bodyLimit(const HttpRequest& request) const {
-    if (request.method == "PUT" && request.path.startsWith(CardRoutes::Prefix)) return maxCardUpload();
-    return BodyLimit;
+    : QObject(parent), Hub(hub), Switches(hub.options.testFaults), Site(hub), Api(hub), Cards(hub),
+      Identity(hub), RelayRooms(hub.options.relay) {
+    Site.addRoutes(Routes);
+    Api.addRoutes(Routes);
+    Cards.addRoutes(Routes);
+    Identity.addRoutes(Routes);
+    RelayRooms.addRoutes(Routes);
+    Switches.addRoutes(Routes);
 }
 
-bool Router::wantsWebSocket(const HttpRequest& request) {
-    // A switch that answers by itself refuses the upgrade with its answer, through handle().
-    return Relay::wants(request) && !TestSwitches::answersItself(Switches.peek(request));
+// Finds the route and the player; an answer when the request goes no further.
+std::optional<HttpResponse> Router::resolve(HttpRequest& request) {
+    const RouteTable::Match match = Routes.match(request.method, request.path);
+    if (!match.route) {
+        if (!match.allowed.isEmpty()) return methodNotAllowed(match.allowed);
+        return notFoundFor(request.path);
+    }
+    request.route = match.route;
+    request.params = match.params;
+    if (match.route->access == Access::Anyone) return std::nullopt;
+    const Stored<std::optional<User>> user = signedInUser(request, Hub);
+    if (!user.ok()) return storageFailed(user.error());
+    request.user = *user;
+    if (match.route->access == Access::SignedIn && !request.user) return signInNeeded();
+    // A game named in the path must be one of the catalog's, or nothing is stored under it.
+    if (match.route->pattern.contains("{game}") && !Hub.catalog.find(request.params.first()))
+        return gameNotFound();
+    return std::nullopt;
 }
 
-void Router::takeWebSocket(const HttpRequest& request, QTcpSocket* socket) {
-    Switches.take(request);
-    RelayRooms.accept(socket);
+Admission Router::admit(HttpRequest& request) {
+    const std::optional<HttpResponse> refusal = resolve(request);
+    const qint64 limit = request.route ? request.route->bodyLimit : DefaultBodyLimit;
+    // A switch that answers by itself stands in for the route, whatever the route would say.
+    if (!refusal) return {limit, std::nullopt};
+    if (!TestSwitches::answersItself(Switches.peek(request))) return {limit, refusal};
+    request.route = nullptr; // resolved again if the switch does not answer after all
+    return {limit, std::nullopt};
 }
 
 void Router::handle(HttpRequest request, Reply reply) {
-    if (request.path.startsWith(TestSwitches::Prefix)) {
-        HttpResponse answer;
-        reply(Switches.control(request, answer) ? std::move(answer) : HttpResponse::empty(404));
-        return;
-    }
+    if (request.path.startsWith(TestSwitches::Prefix)) return call(request, std::move(reply));
     request.fault = Switches.take(request);
     const QJsonObject fault = request.fault;
     if (!fault.value("headers").toObject().isEmpty())
@@ -43,7 +73,7 @@ void Router::handle(HttpRequest request, Reply reply) {
         if (TestSwitches::answersItself(request.fault))
             reply(TestSwitches::cannedAnswer(request.fault));
         else
-            route(request, reply);
+            call(request, reply);
     };
     const int delay = fault.value("delay").toInt();
     if (delay > 0)
@@ -52,20 +82,15 @@ void Router::handle(HttpRequest request, Reply reply) {
         answer();
 }
 
-void Router::route(const HttpRequest& request, Reply reply) {
-    const QString& path = request.path;
-    if (path.startsWith(CardRoutes::Prefix))
-        reply(Cards.handle(request, path.mid(qsizetype(qstrlen(CardRoutes::Prefix)))));
-    else if (path.startsWith(ApiRoutes::Prefix))
-        reply(Api.handle(request, path.mid(qsizetype(qstrlen(ApiRoutes::Prefix)))));
-    else if (path.startsWith(SiteRoutes::Prefix))
-        reply(Site.handle(request, path.mid(qsizetype(qstrlen(SiteRoutes::Prefix)))));
-    else if (path == "/" || path == "/veltrano") {
-        HttpResponse response = HttpResponse::empty(301);
-        response.setHeader("Location", SiteRoutes::Prefix);
-        reply(std::move(response));
-    } else if (!Identity.handle(request, reply))
-        reply(HttpResponse::notFound());
+void Router::call(const HttpRequest& request, Reply reply) {
+    // Without a route the head's refusal was set aside for a test switch that then did not
+    // answer: resolve again for the answer.
+    if (!request.route) {
+        HttpRequest again = request;
+        reply(resolve(again).value_or(HttpResponse::notFound()));
+        return;
+    }
+    request.route->handler(Call{request, request.params, request.user}, std::move(reply));
 }
 
 } // namespace hub

@@ -1,5 +1,8 @@
-// Sends each request to its area by path: the website, the API and its cards, the identity
-// provider, the relay, and the test switches that may delay, replace or drop any answer.
+// Matches each request's head against the one route table (route_table.h) that every area fills:
+// the website, the API and its cards, the identity provider, the relay's upgrades and the test
+// switches that may delay, replace or drop any answer. The player is resolved once, from the
+// head, before any body is read; unknown paths answer 404 and known paths asked with another
+// method 405 with Allow, everywhere.
 #pragma once
 
 #include "server/api_routes.h"
@@ -7,6 +10,7 @@
 #include "server/http_connection.h"
 #include "server/identity_routes.h"
 #include "server/relay.h"
+#include "server/route_table.h"
 #include "server/site_routes.h"
 #include "server/test_switches.h"
 
@@ -17,24 +21,24 @@ struct HubContext;
 class Router : public QObject, public RequestHandler {
     Q_OBJECT
   public:
-    // Bodies of ordinary requests (JSON, forms) stay small.
-    static constexpr qint64 BodyLimit = 64 * 1024;
-
     explicit Router(HubContext& hub, QObject* parent = nullptr);
-    qint64 bodyLimit(const HttpRequest& request) const override;
-    bool wantsWebSocket(const HttpRequest& request) override;
-    void takeWebSocket(const HttpRequest& request, QTcpSocket* socket) override;
+    Admission admit(HttpRequest& request) override;
     void handle(HttpRequest request, Reply reply) override;
 
-  private:
-    void route(const HttpRequest& request, Reply reply);
+    const RouteTable& routes() const { return Routes; }
 
+  private:
+    std::optional<HttpResponse> resolve(HttpRequest& request);
+    void call(const HttpRequest& request, Reply reply);
+
+    HubContext& Hub;
     TestSwitches Switches;
     SiteRoutes Site;
     ApiRoutes Api;
     CardRoutes Cards;
     IdentityRoutes Identity;
     Relay RelayRooms;
+    RouteTable Routes;
 };
 
 } // namespace hub

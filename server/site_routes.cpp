@@ -31,12 +31,23 @@ HttpResponse page(const HttpRequest& request, const QByteArray& html) {
 
 } // namespace
 
-HttpResponse SiteRoutes::handle(const HttpRequest& request, const QString& path) {
-    if (request.method != "GET" && request.method != "HEAD") {
-        HttpResponse response = HttpResponse::empty(405);
-        response.setHeader("Allow", "GET, HEAD");
-        return response;
+void SiteRoutes::addRoutes(RouteTable& routes) {
+    for (const QByteArray method : {"GET", "HEAD"}) {
+        routes.add(
+            {method, QString(Prefix) + "*", Access::Anyone, RouteTable::answering([this](const Call& call) {
+                 return handle(call.request, call.params.last());
+             })});
+        // The site's root without its final "/", and the hub's own root, lead to the site.
+        for (const char* root : {"/", "/veltrano"})
+            routes.add({method, root, Access::Anyone, RouteTable::answering([](const Call&) {
+                            HttpResponse response = HttpResponse::empty(301);
+                            response.setHeader("Location", Prefix);
+                            return response;
+                        })});
     }
+}
+
+HttpResponse SiteRoutes::handle(const HttpRequest& request, const QString& path) {
     if (std::optional<HttpResponse> page = generated(request, path)) return std::move(*page);
     const std::optional<QString> found = resolveInside(Hub.options.siteDir, path);
     if (!found) return HttpResponse::notFound();

@@ -4,6 +4,7 @@
 
 #include "server/http_request.h"
 #include "server/http_response.h"
+#include "server/route_table.h"
 
 namespace hub {
 
@@ -14,10 +15,11 @@ class SiteRoutes {
     static constexpr const char* Prefix = "/veltrano/";
 
     explicit SiteRoutes(HubContext& hub) : Hub(hub) {}
-    // `path` is relative to the prefix, percent-decoded.
-    HttpResponse handle(const HttpRequest& request, const QString& path);
+    void addRoutes(RouteTable& routes);
 
   private:
+    // `path` is relative to the prefix, percent-decoded.
+    HttpResponse handle(const HttpRequest& request, const QString& path);
     std::optional<HttpResponse> generated(const HttpRequest& request, const QString& path);
 
     HubContext& Hub;

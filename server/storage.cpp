@@ -1,5 +1,7 @@
 #include "server/storage.h"
 
+#include "server/hub_log.h"
+
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +15,20 @@ qint64 now() {
     return QDateTime::currentSecsSinceEpoch();
 }
 
+// Whether the same statement may well work a moment later: SQLite's "busy" and "locked" (another
+// connection holds the database; extended codes keep the primary one in their low byte), or
+// PostgreSQL's lost connections, shutdowns, serialization failures and deadlocks. (Qt's SQLite
+// driver reports every failed step as a connection error, so the type alone says nothing there.)
+bool transient(const QSqlError& error, const QSqlDatabase& database) {
+    const QString code = error.nativeErrorCode();
+    if (database.driverName() == "QSQLITE") {
+        const int primary = code.toInt() & 0xff;
+        return primary == 5 || primary == 6;
+    }
+    return error.type() == QSqlError::ConnectionError || code.startsWith("08") || code == "57P01" ||
+           code == "40001" || code == "40P01";
+}
+
 // Runs one statement with its values bound in order; false on any failure.
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) {
     if (!query.prepare(sql)) return false;
@@ -22,6 +38,17 @@ bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) 
         query.addBindValue(nullText ? QVariant(QStringLiteral("")) : value);
     }
     return query.exec();
+}
+
+// The error of the query's last statement, logged once. The statement is named by its first
+// words only: its values may be secrets (token digests, password hashes).
+StorageError failure(const QSqlQuery& query, const QSqlDatabase& database) {
+    QSqlError error = query.lastError();
+    if (!error.isValid()) error = database.lastError();
+    const QString statement = query.lastQuery().section(' ', 0, 3);
+    const QString reason = error.text().isEmpty() ? QStringLiteral("unknown") : error.text();
+    writeLog({{"event", "storage_error"}, {"statement", statement}, {"reason", reason}});
+    return {reason, transient(error, database)};
 }
 
 // Schema versions in order; a database at version N runs the steps after N on start. Types are
@@ -45,6 +72,15 @@ const QList<QStringList> Migrations = {
         "sha TEXT NOT NULL, updated TEXT NOT NULL, PRIMARY KEY (user_id, game_id))",
         "CREATE TABLE reset_tickets (digest TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires BIGINT NOT "
         "NULL)",
+    },
+    {
+        "ALTER TABLE users ADD COLUMN token_version BIGINT NOT NULL DEFAULT 0",
+        "ALTER TABLE refresh_tokens ADD COLUMN family TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE refresh_tokens ADD COLUMN family_created BIGINT NOT NULL DEFAULT 0",
+        // Tokens from before families: each is a family of its own, signed in when it was given.
+        "UPDATE refresh_tokens SET family = digest, family_created = created",
+        "CREATE INDEX refresh_tokens_family ON refresh_tokens (family)",
+        "CREATE INDEX events_created ON events (created)",
     },
 };
 
@@ -123,173 +159,242 @@ namespace {
 std::optional<User> readUser(QSqlQuery& query) {
     if (!query.next()) return std::nullopt;
     return User{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                query.value(3).toString()};
+                query.value(3).toString(), query.value(4).toLongLong()};
 }
+
+const QString UserColumns =
+    QStringLiteral("SELECT id, email, name, password_hash, token_version FROM users ");
 
 } // namespace
 
-std::optional<User> Storage::userByEmail(const QString& email) {
+// Runs one statement of a Storage call on its `query`; on failure the call returns the logged
+// error at once.
+#define HUB_RUN(sql, ...)                                                                                    \
+    if (!run(query, sql, __VA_ARGS__)) return failure(query, Database)
+
+Stored<std::optional<User>> Storage::userByEmail(const QString& email) {
     QSqlQuery query(Database);
-    if (!run(query, "SELECT id, email, name, password_hash FROM users WHERE email_key = ?",
-             {email.toLower()}))
-        return std::nullopt;
+    HUB_RUN(UserColumns + "WHERE email_key = ?", {email.toLower()});
     return readUser(query);
 }
 
-std::optional<User> Storage::userById(const QString& id) {
+Stored<std::optional<User>> Storage::userById(const QString& id) {
     QSqlQuery query(Database);
-    if (!run(query, "SELECT id, email, name, password_hash FROM users WHERE id = ?", {id}))
-        return std::nullopt;
+    HUB_RUN(UserColumns + "WHERE id = ?", {id});
     return readUser(query);
 }
 
-bool Storage::addUser(const User& user) {
+Stored<bool> Storage::addUser(const User& user) {
     QSqlQuery query(Database);
-    return run(
-        query,
-        "INSERT INTO users (id, email, email_key, name, password_hash, created) VALUES (?, ?, ?, ?, ?, ?)",
-        {user.id, user.email, user.email.toLower(), user.name, user.passwordHash, now()});
+    // Taken is an answer, not a failure: looked at first, and the unique key settles a race.
+    HUB_RUN("SELECT 1 FROM users WHERE email_key = ?", {user.email.toLower()});
+    if (query.next()) return false;
+    if (run(query,
+            "INSERT INTO users (id, email, email_key, name, password_hash, created) VALUES (?, ?, ?, ?, ?, "
+            "?)",
+            {user.id, user.email, user.email.toLower(), user.name, user.passwordHash, now()}))
+        return true;
+    const StorageError error = failure(query, Database);
+    QSqlQuery again(Database);
+    if (run(again, "SELECT 1 FROM users WHERE email_key = ?", {user.email.toLower()}) && again.next())
+        return false;
+    return error;
 }
 
-bool Storage::deleteUser(const QString& id) {
+// Runs `statements` in one transaction; the first failure rolls everything back.
+Stored<Done> Storage::transaction(const QList<std::pair<QString, QVariantList>>& statements) {
     QSqlQuery query(Database);
-    Database.transaction();
+    if (!Database.transaction()) return failure(query, Database);
+    for (const auto& [sql, values] : statements)
+        if (!run(query, sql, values)) {
+            const StorageError error = failure(query, Database);
+            Database.rollback();
+            return error;
+        }
+    if (!Database.commit()) {
+        const StorageError error = failure(query, Database);
+        Database.rollback();
+        return error;
+    }
+    return Done{};
+}
+
+Stored<Done> Storage::deleteUser(const QString& id) {
+    QList<std::pair<QString, QVariantList>> statements;
     for (const char* table : {"refresh_tokens", "ratings", "reports", "cards", "reset_tickets", "users"}) {
         const QString column = QString(table) == "users" ? "id" : "user_id";
-        if (!run(query, QString("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {id})) {
-            Database.rollback();
-            return false;
-        }
+        statements.append({QString("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {id}});
     }
-    return Database.commit();
+    return transaction(statements);
 }
 
-bool Storage::addRefreshToken(const QByteArray& digest, const QString& userId) {
-    QSqlQuery query(Database);
-    return run(query, "INSERT INTO refresh_tokens (digest, user_id, created) VALUES (?, ?, ?)",
-               {QString::fromLatin1(digest), userId, now()});
+Stored<Done> Storage::setPassword(const QString& userId, const QString& passwordHash) {
+    return transaction({{"UPDATE users SET password_hash = ?, token_version = token_version + 1 WHERE id = ?",
+                         {passwordHash, userId}},
+                        {"DELETE FROM refresh_tokens WHERE user_id = ?", {userId}}});
 }
 
-std::optional<Storage::RefreshToken> Storage::refreshToken(const QByteArray& digest) {
+Stored<Done> Storage::addRefreshToken(const QByteArray& digest, const RefreshToken& token) {
     QSqlQuery query(Database);
-    if (!run(query, "SELECT user_id, rotated FROM refresh_tokens WHERE digest = ?",
-             {QString::fromLatin1(digest)}) ||
-        !query.next())
-        return std::nullopt;
-    return RefreshToken{query.value(0).toString(), query.value(1).toLongLong()};
+    HUB_RUN("INSERT INTO refresh_tokens (digest, user_id, created, rotated, family, family_created) "
+            "VALUES (?, ?, ?, 0, ?, ?)",
+            {QString::fromLatin1(digest), token.userId, token.created, token.family, token.familyCreated});
+    return Done{};
 }
 
-bool Storage::rotateRefreshToken(const QByteArray& oldDigest, const QByteArray& newDigest,
-                                 const QString& userId) {
+Stored<std::optional<Storage::RefreshToken>> Storage::refreshToken(const QByteArray& digest) {
     QSqlQuery query(Database);
-    Database.transaction();
-    const bool rotated = run(query, "UPDATE refresh_tokens SET rotated = ? WHERE digest = ? AND rotated = 0",
-                             {now(), QString::fromLatin1(oldDigest)}) &&
-                         query.numRowsAffected() == 1;
-    if (!rotated || !addRefreshToken(newDigest, userId)) {
+    HUB_RUN("SELECT user_id, family, family_created, created, rotated FROM refresh_tokens WHERE digest = ?",
+            {QString::fromLatin1(digest)});
+    if (!query.next()) return std::optional<RefreshToken>();
+    return std::optional<RefreshToken>(RefreshToken{query.value(0).toString(), query.value(1).toString(),
+                                                    query.value(2).toLongLong(), query.value(3).toLongLong(),
+                                                    query.value(4).toLongLong()});
+}
+
+Stored<bool> Storage::renewRefreshToken(const QByteArray& oldDigest, const QByteArray& newDigest,
+                                        const RefreshToken& old) {
+    QSqlQuery query(Database);
+    if (!Database.transaction()) return failure(query, Database);
+    const qint64 time = now();
+    const bool marked =
+        run(query,
+            "UPDATE refresh_tokens SET rotated = CASE WHEN rotated = 0 THEN ? ELSE rotated END "
+            "WHERE digest = ?",
+            {time, QString::fromLatin1(oldDigest)});
+    if (!marked) {
+        const StorageError error = failure(query, Database);
+        Database.rollback();
+        return error;
+    }
+    if (query.numRowsAffected() != 1) {
         Database.rollback();
         return false;
     }
-    return Database.commit();
+    const Stored<Done> added =
+        addRefreshToken(newDigest, {old.userId, old.family, old.familyCreated, time, 0});
+    if (!added.ok()) {
+        Database.rollback();
+        return added.error();
+    }
+    if (!Database.commit()) {
+        const StorageError error = failure(query, Database);
+        Database.rollback();
+        return error;
+    }
+    return true;
 }
 
-QHash<QString, RatingSummary> Storage::ratings(const QString& userId) {
+Stored<Done> Storage::revokeFamily(const QString& family) {
+    QSqlQuery query(Database);
+    HUB_RUN("DELETE FROM refresh_tokens WHERE family = ?", {family});
+    return Done{};
+}
+
+Stored<Done> Storage::pruneRefreshTokens(qint64 familyBefore, qint64 idleBefore, qint64 rotatedBefore) {
+    QSqlQuery query(Database);
+    HUB_RUN("DELETE FROM refresh_tokens WHERE family_created < ? OR (rotated = 0 AND created < ?) OR "
+            "(rotated <> 0 AND rotated < ?)",
+            {familyBefore, idleBefore, rotatedBefore});
+    return Done{};
+}
+
+Stored<QHash<QString, RatingSummary>> Storage::ratings(const QString& userId) {
     QHash<QString, RatingSummary> summaries;
     QSqlQuery query(Database);
     query.setForwardOnly(true);
-    if (run(query, "SELECT game_id, AVG(stars), COUNT(*) FROM ratings GROUP BY game_id"))
-        while (query.next())
-            summaries.insert(query.value(0).toString(),
-                             {query.value(1).toDouble(), query.value(2).toLongLong(), 0});
-    if (!userId.isEmpty() && run(query, "SELECT game_id, stars FROM ratings WHERE user_id = ?", {userId}))
-        while (query.next())
-            summaries[query.value(0).toString()].mine = query.value(1).toInt();
+    HUB_RUN("SELECT game_id, AVG(stars), COUNT(*) FROM ratings GROUP BY game_id", {});
+    while (query.next())
+        summaries.insert(query.value(0).toString(),
+                         {query.value(1).toDouble(), query.value(2).toLongLong(), 0});
+    if (userId.isEmpty()) return summaries;
+    HUB_RUN("SELECT game_id, stars FROM ratings WHERE user_id = ?", {userId});
+    while (query.next())
+        summaries[query.value(0).toString()].mine = query.value(1).toInt();
     return summaries;
 }
 
-RatingSummary Storage::rating(const QString& gameId, const QString& userId) {
+Stored<RatingSummary> Storage::rating(const QString& gameId, const QString& userId) {
     RatingSummary summary;
     QSqlQuery query(Database);
-    if (run(query, "SELECT AVG(stars), COUNT(*) FROM ratings WHERE game_id = ?", {gameId}) && query.next())
-        summary = {query.value(0).toDouble(), query.value(1).toLongLong(), 0};
-    if (run(query, "SELECT stars FROM ratings WHERE game_id = ? AND user_id = ?", {gameId, userId}) &&
-        query.next())
-        summary.mine = query.value(0).toInt();
+    HUB_RUN("SELECT AVG(stars), COUNT(*) FROM ratings WHERE game_id = ?", {gameId});
+    if (query.next()) summary = {query.value(0).toDouble(), query.value(1).toLongLong(), 0};
+    HUB_RUN("SELECT stars FROM ratings WHERE game_id = ? AND user_id = ?", {gameId, userId});
+    if (query.next()) summary.mine = query.value(0).toInt();
     return summary;
 }
 
-bool Storage::setRating(const QString& userId, const QString& gameId, int stars) {
+Stored<Done> Storage::setRating(const QString& userId, const QString& gameId, int stars) {
     QSqlQuery query(Database);
-    return run(
-        query,
-        "INSERT INTO ratings (user_id, game_id, stars, updated) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (user_id, game_id) DO UPDATE SET stars = excluded.stars, updated = excluded.updated",
-        {userId, gameId, stars, now()});
+    HUB_RUN("INSERT INTO ratings (user_id, game_id, stars, updated) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (user_id, game_id) DO UPDATE SET stars = excluded.stars, updated = excluded.updated",
+            {userId, gameId, stars, now()});
+    return Done{};
 }
 
-bool Storage::addReport(const QString& userId, const QString& gameId, const QString& reason) {
+Stored<Done> Storage::addReport(const QString& userId, const QString& gameId, const QString& reason) {
     QSqlQuery query(Database);
     // One report per player and game: reporting again replaces the reason.
-    return run(
-        query,
+    HUB_RUN(
         "INSERT INTO reports (user_id, game_id, reason, created) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (user_id, game_id) DO UPDATE SET reason = excluded.reason, created = excluded.created",
         {userId, gameId, reason, now()});
+    return Done{};
 }
 
-bool Storage::addEvent(const QString& type, const QString& gameId, const QString& platform) {
+Stored<Done> Storage::addEvent(const QString& type, const QString& gameId, const QString& platform) {
     QSqlQuery query(Database);
-    return run(query, "INSERT INTO events (type, game_id, platform, created) VALUES (?, ?, ?, ?)",
-               {type, gameId, platform, now()});
+    HUB_RUN("INSERT INTO events (type, game_id, platform, created) VALUES (?, ?, ?, ?)",
+            {type, gameId, platform, now()});
+    return Done{};
 }
 
-std::optional<StoredCard> Storage::card(const QString& userId, const QString& gameId) {
+Stored<Done> Storage::pruneEvents(qint64 before) {
     QSqlQuery query(Database);
-    if (!run(query, "SELECT body, sha, updated FROM cards WHERE user_id = ? AND game_id = ?",
-             {userId, gameId}) ||
-        !query.next())
-        return std::nullopt;
-    return StoredCard{query.value(0).toByteArray(), query.value(1).toString(),
-                      query.value(2).toString().toUtf8()};
+    HUB_RUN("DELETE FROM events WHERE created < ?", {before});
+    return Done{};
 }
 
-bool Storage::putCard(const QString& userId, const QString& gameId, const StoredCard& card) {
+Stored<std::optional<StoredCard>> Storage::card(const QString& userId, const QString& gameId) {
     QSqlQuery query(Database);
-    return run(query,
-               "INSERT INTO cards (user_id, game_id, body, sha, updated) VALUES (?, ?, ?, ?, ?) "
-               "ON CONFLICT (user_id, game_id) DO UPDATE SET body = excluded.body, sha = excluded.sha, "
-               "updated = excluded.updated",
-               {userId, gameId, card.body, card.sha, QString::fromUtf8(card.updated)});
+    HUB_RUN("SELECT body, sha, updated FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId});
+    if (!query.next()) return std::optional<StoredCard>();
+    return std::optional<StoredCard>(StoredCard{query.value(0).toByteArray(), query.value(1).toString(),
+                                                query.value(2).toString().toUtf8()});
 }
 
-bool Storage::deleteCard(const QString& userId, const QString& gameId) {
+Stored<Done> Storage::putCard(const QString& userId, const QString& gameId, const StoredCard& card) {
     QSqlQuery query(Database);
-    return run(query, "DELETE FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId});
+    HUB_RUN("INSERT INTO cards (user_id, game_id, body, sha, updated) VALUES (?, ?, ?, ?, ?) "
+            "ON CONFLICT (user_id, game_id) DO UPDATE SET body = excluded.body, sha = excluded.sha, "
+            "updated = excluded.updated",
+            {userId, gameId, card.body, card.sha, QString::fromUtf8(card.updated)});
+    return Done{};
 }
 
-bool Storage::addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt) {
+Stored<Done> Storage::deleteCard(const QString& userId, const QString& gameId) {
     QSqlQuery query(Database);
-    return run(query, "INSERT INTO reset_tickets (digest, user_id, expires) VALUES (?, ?, ?)",
-               {QString::fromLatin1(digest), userId, expiresAt});
+    HUB_RUN("DELETE FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId});
+    return Done{};
 }
 
-std::optional<QString> Storage::takeResetTicket(const QByteArray& digest) {
+Stored<Done> Storage::addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt) {
+    QSqlQuery query(Database);
+    HUB_RUN("INSERT INTO reset_tickets (digest, user_id, expires) VALUES (?, ?, ?)",
+            {QString::fromLatin1(digest), userId, expiresAt});
+    return Done{};
+}
+
+Stored<std::optional<QString>> Storage::takeResetTicket(const QByteArray& digest) {
     QSqlQuery query(Database);
     const QString key = QString::fromLatin1(digest);
-    if (!run(query, "SELECT user_id, expires FROM reset_tickets WHERE digest = ?", {key}) || !query.next())
-        return std::nullopt;
+    HUB_RUN("SELECT user_id, expires FROM reset_tickets WHERE digest = ?", {key});
+    if (!query.next()) return std::optional<QString>();
     const QString userId = query.value(0).toString();
     const bool current = query.value(1).toLongLong() > now();
-    run(query, "DELETE FROM reset_tickets WHERE digest = ?", {key});
-    if (!current) return std::nullopt;
-    return userId;
-}
-
-bool Storage::setPassword(const QString& userId, const QString& passwordHash) {
-    QSqlQuery query(Database);
-    // A new password ends every session that the old one started.
-    return run(query, "UPDATE users SET password_hash = ? WHERE id = ?", {passwordHash, userId}) &&
-           run(query, "DELETE FROM refresh_tokens WHERE user_id = ?", {userId});
+    // Used up (or expired) either way; deleting also keeps the table small.
+    HUB_RUN("DELETE FROM reset_tickets WHERE digest = ? OR expires < ?", {key, now()});
+    return current ? std::optional<QString>(userId) : std::nullopt;
 }
 
 } // namespace hub

@@ -1,13 +1,18 @@
 // Everything the hub keeps: accounts, refresh tokens, ratings, reports, usage events and memory
 // cards. All SQL lives here, written to run on SQLite (the default, one file in the data folder)
 // and on PostgreSQL (for a hub that outgrows one machine). Used from the event-loop thread only.
+// Every call gives its error with the database's reason, and each failure is logged once, here.
 #pragma once
 
 #include <QByteArray>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <optional>
+
+#include "server/stored.h"
+#include "server/user.h"
 
 namespace hub {
 
@@ -18,13 +23,6 @@ struct DatabaseSettings {
     int port = -1;
     QString user;
     QString password;
-};
-
-struct User {
-    QString id;
-    QString email;
-    QString name;
-    QString passwordHash;
 };
 
 struct RatingSummary {
@@ -47,43 +45,56 @@ class Storage {
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
 
-    std::optional<User> userByEmail(const QString& email);
-    std::optional<User> userById(const QString& id);
-    // False when the e-mail is taken (compared without letter case) or the write failed.
-    bool addUser(const User& user);
+    Stored<std::optional<User>> userByEmail(const QString& email);
+    Stored<std::optional<User>> userById(const QString& id);
+    // False when the e-mail is taken (compared without letter case).
+    Stored<bool> addUser(const User& user);
     // Removes the account and everything it owns.
-    bool deleteUser(const QString& id);
+    Stored<Done> deleteUser(const QString& id);
+    // Sets the password hash, raises the account's token version and forgets its refresh tokens:
+    // a new password ends every session the old one started.
+    Stored<Done> setPassword(const QString& userId, const QString& passwordHash);
 
-    // Refresh tokens are stored by their digest only.
-    bool addRefreshToken(const QByteArray& digest, const QString& userId);
+    // Refresh tokens are stored by their digest only. A family is one sign-in and every token
+    // renewed from it; it is revoked whole when a rotated token comes back too late.
     struct RefreshToken {
         QString userId;
-        qint64 rotatedAt = 0; // 0 while it is the current token
+        QString family;
+        qint64 familyCreated = 0; // when the sign-in happened
+        qint64 created = 0;       // when this token was given
+        qint64 rotatedAt = 0;     // 0 while it is a current token
     };
-    std::optional<RefreshToken> refreshToken(const QByteArray& digest);
-    // Marks `oldDigest` used and stores its successor, in one transaction; false when another
-    // request rotated it first.
-    bool rotateRefreshToken(const QByteArray& oldDigest, const QByteArray& newDigest, const QString& userId);
+    Stored<Done> addRefreshToken(const QByteArray& digest, const RefreshToken& token);
+    Stored<std::optional<RefreshToken>> refreshToken(const QByteArray& digest);
+    // Marks `oldDigest` used (keeping the time of its first use) and stores its successor in the
+    // same family, in one transaction; false when the old token is gone meanwhile.
+    Stored<bool> renewRefreshToken(const QByteArray& oldDigest, const QByteArray& newDigest,
+                                   const RefreshToken& old);
+    Stored<Done> revokeFamily(const QString& family);
+    // Deletes tokens of families signed in before `familyBefore`, current tokens given before
+    // `idleBefore` and rotated tokens used before `rotatedBefore`.
+    Stored<Done> pruneRefreshTokens(qint64 familyBefore, qint64 idleBefore, qint64 rotatedBefore);
 
     // Summaries of every rated game, with `userId`'s own stars (none when empty).
-    QHash<QString, RatingSummary> ratings(const QString& userId);
-    RatingSummary rating(const QString& gameId, const QString& userId);
-    bool setRating(const QString& userId, const QString& gameId, int stars);
-    bool addReport(const QString& userId, const QString& gameId, const QString& reason);
-    bool addEvent(const QString& type, const QString& gameId, const QString& platform);
+    Stored<QHash<QString, RatingSummary>> ratings(const QString& userId);
+    Stored<RatingSummary> rating(const QString& gameId, const QString& userId);
+    Stored<Done> setRating(const QString& userId, const QString& gameId, int stars);
+    Stored<Done> addReport(const QString& userId, const QString& gameId, const QString& reason);
+    Stored<Done> addEvent(const QString& type, const QString& gameId, const QString& platform);
+    Stored<Done> pruneEvents(qint64 before);
 
-    std::optional<StoredCard> card(const QString& userId, const QString& gameId);
-    bool putCard(const QString& userId, const QString& gameId, const StoredCard& card);
-    bool deleteCard(const QString& userId, const QString& gameId);
+    Stored<std::optional<StoredCard>> card(const QString& userId, const QString& gameId);
+    Stored<Done> putCard(const QString& userId, const QString& gameId, const StoredCard& card);
+    Stored<Done> deleteCard(const QString& userId, const QString& gameId);
 
-    bool addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt);
+    Stored<Done> addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt);
     // The user of an unexpired ticket, which is used up by the call.
-    std::optional<QString> takeResetTicket(const QByteArray& digest);
-    bool setPassword(const QString& userId, const QString& passwordHash);
+    Stored<std::optional<QString>> takeResetTicket(const QByteArray& digest);
 
   private:
     explicit Storage(QSqlDatabase database);
     bool migrate(QString* error);
+    Stored<Done> transaction(const QList<std::pair<QString, QVariantList>>& statements);
 
     QSqlDatabase Database;
 };

@@ -49,23 +49,30 @@ QJsonObject TestSwitches::take(const HttpRequest& request) {
     return fault;
 }
 
-bool TestSwitches::control(const HttpRequest& request, HttpResponse& answer) {
-    if (!Enabled || !request.peer.isLoopback()) return false;
-    const QString what = request.path.mid(qsizetype(qstrlen(Prefix)));
-    if (what == "faults" && request.method == "POST")
-        answer = setFault(request);
-    else if (what == "faults" && request.method == "DELETE") {
+void TestSwitches::addRoutes(RouteTable& routes) {
+    if (!Enabled) return;
+    const QString prefix = Prefix;
+    for (const char* method : {"POST", "DELETE"})
+        routes.add({method, prefix + "faults", Access::Anyone,
+                    RouteTable::answering([this](const Call& call) { return control(call); })});
+    for (const char* method : {"GET", "DELETE"})
+        routes.add({method, prefix + "requests", Access::Anyone,
+                    RouteTable::answering([this](const Call& call) { return control(call); })});
+}
+
+HttpResponse TestSwitches::control(const Call& call) {
+    const HttpRequest& request = call.request;
+    if (!request.peer.isLoopback()) return HttpResponse::notFound();
+    const bool faults = request.path.endsWith("/faults");
+    if (faults && request.method == "POST") return setFault(request);
+    if (faults) {
         Switches.clear();
-        answer = HttpResponse::json(200, {});
-    } else if (what == "requests" && request.method == "GET")
-        answer =
-            HttpResponse::text(200, "application/json", QJsonDocument(Log).toJson(QJsonDocument::Compact));
-    else if (what == "requests" && request.method == "DELETE") {
-        Log = QJsonArray();
-        answer = HttpResponse::json(200, {});
-    } else
-        return false;
-    return true;
+        return HttpResponse::json(200, {});
+    }
+    if (request.method == "GET")
+        return HttpResponse::text(200, "application/json", QJsonDocument(Log).toJson(QJsonDocument::Compact));
+    Log = QJsonArray();
+    return HttpResponse::json(200, {});
 }
 
 // {"route": "[METHOD ]/path[*]", "fault": {...}}: a final "*" matches every path that begins so.

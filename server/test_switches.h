@@ -6,6 +6,7 @@
 
 #include "server/http_request.h"
 #include "server/http_response.h"
+#include "server/route_table.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,8 +24,8 @@ class TestSwitches {
     QJsonObject peek(const HttpRequest& request) const;
     // Logs the request and returns its switch, using up one of the switch's `times`.
     QJsonObject take(const HttpRequest& request);
-    // Answers a control request; false when the switches are off or the client is not local.
-    bool control(const HttpRequest& request, HttpResponse& answer);
+    // The control routes under /_hub/, when the switches are on; they answer loopback clients only.
+    void addRoutes(RouteTable& routes);
 
     // A switch that answers by itself instead of the route: a status, a body or a drop.
     static bool answersItself(const QJsonObject& fault);
@@ -41,6 +42,7 @@ class TestSwitches {
     };
     int find(const HttpRequest& request) const;
     HttpResponse setFault(const HttpRequest& request);
+    HttpResponse control(const Call& call);
 
     const bool Enabled;
     QList<Switch> Switches;

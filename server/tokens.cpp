@@ -73,7 +73,8 @@ QByteArray Tokens::accessToken(const User& user) const {
                  {"azp", Settings.clientId},
                  {"scope", "openid profile email offline_access"},
                  {"iat", now},
-                 {"exp", now + Settings.lifetime}});
+                 {"exp", now + Settings.lifetime},
+                 {"ver", user.tokenVersion}});
 }
 
 QByteArray Tokens::identityToken(const User& user, const QJsonObject& claims) const {
@@ -91,20 +92,22 @@ QByteArray Tokens::identityToken(const User& user, const QJsonObject& claims) co
     return sign(all);
 }
 
-QString Tokens::verifyAccessToken(const QByteArray& token) const {
+std::optional<Tokens::AccessClaims> Tokens::verifyAccessToken(const QByteArray& token) const {
     jwt_t* raw = nullptr;
     // The library checks the signature only; the algorithm, the time and the claims are ours to
     // check, or a token signed with "none" or for another audience would pass.
     if (token.isEmpty() || token.count('.') != 2 ||
         jwt_decode(&raw, token.constData(), reinterpret_cast<const unsigned char*>(Key.constData()),
                    static_cast<int>(Key.size())) != 0)
-        return {};
+        return std::nullopt;
     JwtPointer jwt(raw);
     const bool valid = jwt_get_alg(jwt.get()) == JWT_ALG_HS256 &&
                        grant(jwt.get(), "iss") == Settings.issuer &&
                        grant(jwt.get(), "aud") == Settings.audience &&
                        jwt_get_grant_int(jwt.get(), "exp") > QDateTime::currentSecsSinceEpoch();
-    return valid ? grant(jwt.get(), "sub") : QString();
+    if (!valid) return std::nullopt;
+    const long version = jwt_get_grant_int(jwt.get(), "ver");
+    return AccessClaims{grant(jwt.get(), "sub"), version < 0 ? 0 : version};
 }
 
 QByteArray Tokens::newRefreshToken() {

@@ -28,10 +28,14 @@ class Tokens {
     QByteArray accessToken(const User& user) const;
     // `claims` replaces or adds claims (a test switch gives tokens another `iss` or `aud`).
     QByteArray identityToken(const User& user, const QJsonObject& claims = {}) const;
-    // The subject of an access token that this hub signed with HS256 for its own issuer and
-    // audience and that has not run out; empty otherwise. Whether the user still exists is the
-    // caller's check.
-    QString verifyAccessToken(const QByteArray& token) const;
+    struct AccessClaims {
+        QString subject;
+        qint64 version = 0; // the account's token version when it was issued (0 when absent)
+    };
+    // The claims of an access token that this hub signed with HS256 for its own issuer and
+    // audience and that has not run out; nothing otherwise. Whether the user still exists, and
+    // still has that token version, is the caller's check.
+    std::optional<AccessClaims> verifyAccessToken(const QByteArray& token) const;
 
     static QByteArray newRefreshToken();
     // What the database keeps of a refresh token or a reset ticket: its SHA-256 in hex.

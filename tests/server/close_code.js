@@ -3,7 +3,9 @@
 // later") as protocol errors, so the relay's close codes are read with Node's ws instead.
 const WebSocket = require('ws');
 
-const socket = new WebSocket(process.argv[2]);
+// A third argument is a room's pairing key, which a relay host sends.
+const key = process.argv[3];
+const socket = new WebSocket(process.argv[2], key ? { headers: { 'X-Veltrano-Pairing-Key': key } } : {});
 socket.on('open', () => console.log('open'));
 socket.on('close', (code) => {
   console.log(code);

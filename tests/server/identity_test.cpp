@@ -2,9 +2,11 @@
 #include "server/tokens.h"
 #include "tests/server/hub_test.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrlQuery>
 #include <filesystem>
 
@@ -137,11 +139,12 @@ TEST(HubIdentity, RefreshTokensRotateAndAnOverlappingRenewalDoesNotRevokeTheNewO
     EXPECT_NE(second, first);
     EXPECT_EQ(ratingStatus(hub, json(renewed.body).value("access_token").toString()), 200);
 
-    // The slower of two renewals comes with the old token: refused, and the new one still works.
+    // The slower of two renewals comes with the old token within the grace: renewed too, and the
+    // new one still works. (A replay after the grace ends the sign-in: see the hostile suite.)
     const HubServer::Answer late = renew(hub, first);
-    EXPECT_EQ(late.status, 403);
-    EXPECT_EQ(json(late.body).value("error").toString(), "invalid_grant");
+    EXPECT_EQ(late.status, 200);
     EXPECT_EQ(renew(hub, second).status, 200);
+    EXPECT_EQ(renew(hub, "never-issued").status, 403);
 }
 
 TEST(HubIdentity, AccessTokensAreCheckedForAlgorithmIssuerAudienceTimeAndAccount) {
@@ -187,11 +190,20 @@ TEST(HubIdentity, PasswordResetMailsALinkThatSetsANewPassword) {
                                     {"email", email}}),
                            jsonBody());
     };
+    const QString token = hub.signIn("ada@example.org", "correct horse").value("access_token").toString();
+    ASSERT_EQ(ratingStatus(hub, token), 200);
     EXPECT_EQ(reset("nobody@example.org").status, 200);
-    EXPECT_FALSE(QDir(hub.dataDir() + "/outbox").exists());
+    // A malformed address, or one that would write headers of its own, is refused.
+    EXPECT_EQ(reset("ada@example.org\r\nBcc: eve@example.org").status, 400);
     ASSERT_EQ(reset("ADA@example.org").status, 200);
 
-    const QStringList mails = QDir(hub.dataDir() + "/outbox").entryList(QDir::Files);
+    // The mail is written after the answer, which is the same for every address.
+    QStringList mails;
+    QDeadlineTimer deadline(10'000);
+    while (mails.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(20);
+        mails = QDir(hub.dataDir() + "/outbox").entryList(QDir::Files);
+    }
     ASSERT_EQ(mails.size(), 1);
     QFile mail(hub.dataDir() + "/outbox/" + mails.first());
     namespace fs = std::filesystem;
@@ -215,6 +227,8 @@ TEST(HubIdentity, PasswordResetMailsALinkThatSetsANewPassword) {
               200);
     EXPECT_TRUE(hub.signIn("ada@example.org", "correct horse").isEmpty());
     EXPECT_FALSE(hub.signIn("ada@example.org", "new horse 1").isEmpty());
+    // The new password ended the access tokens of the old one.
+    EXPECT_EQ(ratingStatus(hub, token), 401);
     // The link works once.
     EXPECT_EQ(hub.request("POST", "/dbconnections/reset", "ticket=" + ticket + "&password=third+horse", form)
                   .status,

@@ -2,7 +2,9 @@
 #include "tests/server/hub_test.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QWebSocket>
 #include <functional>
@@ -11,7 +13,12 @@ using namespace hub_test;
 
 namespace {
 
-const QString Room = QString(64, 'a');
+// A room is named by the SHA-256 of its pairing key; its host proves the key.
+QString roomOf(const QByteArray& key) {
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
+}
+const QByteArray Key = "abcdefghij";
+const QString Room = roomOf(Key);
 
 // Runs the event loop until `done` holds (false after ten seconds).
 bool waitFor(const std::function<bool()>& done) {
@@ -23,11 +30,12 @@ bool waitFor(const std::function<bool()>& done) {
 
 // A phone in a separate Node process that reports how the relay closed it.
 struct NodePhone {
-    explicit NodePhone(const QString& address) {
+    explicit NodePhone(const QString& address, const QByteArray& key = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("NODE_PATH", NODE_MODULES);
         Process.setProcessEnvironment(environment);
-        Process.start("node", {CLOSE_CODE_SCRIPT, address});
+        Process.start("node", QStringList{CLOSE_CODE_SCRIPT, address} +
+                                  (key.isEmpty() ? QStringList() : QStringList{QString::fromLatin1(key)}));
     }
     // The close code, once the relay has closed the phone (0 when it did not).
     int closeCode() {
@@ -40,13 +48,16 @@ struct NodePhone {
 
 // One end of the relay: what it received and how it was closed.
 struct Peer {
-    explicit Peer(const QString& address) {
+    // A host gives the room's pairing key; a phone gives none.
+    explicit Peer(const QString& address, const QByteArray& key = {}) {
         QObject::connect(&Socket, &QWebSocket::textMessageReceived,
                          [this](const QString& text) { Texts.append(text); });
         QObject::connect(&Socket, &QWebSocket::disconnected, [this] { CloseCode = Socket.closeCode(); });
         QObject::connect(&Socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
                          [this] { Failed = true; });
-        Socket.open(QUrl(address));
+        QNetworkRequest request{QUrl(address)};
+        if (!key.isEmpty()) request.setRawHeader("X-Veltrano-Pairing-Key", key);
+        Socket.open(request);
     }
     bool connected() {
         return waitFor([this] { return Socket.state() == QAbstractSocket::ConnectedState; });
@@ -77,7 +88,7 @@ struct Peer {
 
 TEST(HubRelay, PhonesAndTheHostExchangeTextsAndLeavingIsReported) {
     HubServer hub;
-    Peer host(hub.relayHost() + Room);
+    Peer host(hub.relayHost() + Room, Key);
     ASSERT_TRUE(host.connected());
     std::vector<std::unique_ptr<Peer>> phones;
     QList<qint64> ids;
@@ -122,7 +133,7 @@ TEST(HubRelay, APhoneWithoutAHostIsToldToRetry) {
 
 TEST(HubRelay, OversizedTextsAreDroppedAndTheConnectionsKept) {
     HubServer hub;
-    Peer host(hub.relayHost() + Room);
+    Peer host(hub.relayHost() + Room, Key);
     ASSERT_TRUE(host.connected());
     Peer phone(hub.relayPhone() + Room);
     const qint64 id = host.nextMessage().value("o").toInteger();
@@ -144,11 +155,17 @@ TEST(HubRelay, OversizedTextsAreDroppedAndTheConnectionsKept) {
 
 TEST(HubRelay, ANewHostReplacesTheOldOneInTheSameRoom) {
     HubServer hub;
-    Peer first(hub.relayHost() + Room);
+    Peer first(hub.relayHost() + Room, Key);
     ASSERT_TRUE(first.connected());
     Peer phone(hub.relayPhone() + Room);
     first.nextMessage();
-    Peer second(hub.relayHost() + Room);
+    // Knowing the room's name is not enough to take it over: the key must come with it.
+    Peer stranger(hub.relayHost() + Room);
+    EXPECT_TRUE(stranger.failed());
+    Peer guesser(hub.relayHost() + Room, "wrongwrong");
+    EXPECT_TRUE(guesser.failed());
+    EXPECT_EQ(first.CloseCode, 0);
+    Peer second(hub.relayHost() + Room, Key);
     ASSERT_TRUE(second.connected());
     EXPECT_TRUE(first.closed());
     EXPECT_TRUE(phone.closed()); // it comes back and joins the new host
@@ -158,9 +175,9 @@ TEST(HubRelay, ANewHostReplacesTheOldOneInTheSameRoom) {
 
 TEST(HubRelay, RoomsAndPhonesPerRoomAreBounded) {
     HubServer hub({}, {"--max-rooms", "1", "--phones-per-room", "1"});
-    Peer host(hub.relayHost() + Room);
+    Peer host(hub.relayHost() + Room, Key);
     ASSERT_TRUE(host.connected());
-    EXPECT_EQ(NodePhone(hub.relayHost() + QString(64, 'b')).closeCode(), 1013);
+    EXPECT_EQ(NodePhone(hub.relayHost() + roomOf("bbbbbbbbbb"), "bbbbbbbbbb").closeCode(), 1013);
     Peer phone(hub.relayPhone() + Room);
     ASSERT_TRUE(phone.connected());
     EXPECT_EQ(NodePhone(hub.relayPhone() + Room).closeCode(), 1013);

@@ -1,6 +1,7 @@
 #include "tests/support/hub_server.h"
 #include "tests/support/configure.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <arpa/inet.h>
@@ -21,9 +22,9 @@ constexpr int StartMilliseconds = 30'000;
 
 } // namespace
 
-HubServer::HubServer(QString siteDir, QStringList extraArgs)
+HubServer::HubServer(QString siteDir, QStringList extraArgs, HubLaunch launch)
     : Site(siteDir.isEmpty() ? QStringLiteral(VELTRANO_DEMO_SITE) : std::move(siteDir)),
-      Extra(std::move(extraArgs)) {
+      Extra(std::move(extraArgs)), Launch(std::move(launch)) {
     start();
 }
 
@@ -39,13 +40,23 @@ void HubServer::start() {
     if (Process) return;
     auto launch = [this](quint16 port) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (Launch.logToFile)
+            process->setStandardErrorFile(dataDir() + "/hub.log", QIODevice::Append);
+        else
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // A test that dies without its destructors must not leave the hub running: it would keep
         // the test's output open and the test runner waiting for it.
         process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        process->start(VELTRANO_HUB_PATH, QStringList{"--listen", "127.0.0.1:" + QString::number(port),
-                                                      "--test-faults", "--site", Site, "--data", dataDir()} +
-                                              Extra);
+        const QStringList arguments =
+            QStringList{
+                "--listen", "127.0.0.1:" + QString::number(port), "--test-faults", "--site", Site, "--data",
+                dataDir()} +
+            Extra;
+        if (Launch.prefix.isEmpty())
+            process->start(VELTRANO_HUB_PATH, arguments);
+        else
+            process->start(Launch.prefix.first(),
+                           Launch.prefix.mid(1) + QStringList{VELTRANO_HUB_PATH} + arguments);
         while (process->waitForReadyRead(StartMilliseconds) && !process->canReadLine()) {
         }
         if (!process->canReadLine()) {
@@ -62,14 +73,22 @@ void HubServer::start() {
     Port = static_cast<quint16>(Base.section(':', 2).section('/', 0, 0).toUInt());
 }
 
-void HubServer::stop() {
-    if (!Process) return;
+bool HubServer::stop() {
+    if (!Process) return false;
     Process->terminate();
-    if (!Process->waitForFinished(10'000)) {
+    bool normal = Process->waitForFinished(10'000);
+    if (!normal) {
         Process->kill();
         Process->waitForFinished();
     }
+    normal = normal && Process->exitStatus() == QProcess::NormalExit && Process->exitCode() == 0;
     Process.reset();
+    return normal;
+}
+
+QByteArray HubServer::log() const {
+    QFile file(dataDir() + "/hub.log");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QProcessEnvironment HubServer::environment() const {

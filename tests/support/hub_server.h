@@ -15,11 +15,18 @@
 
 namespace testing_support {
 
+// How the hub process is started: a command it runs under (for example prlimit, to lower its
+// open-files limit) and whether its standard error goes to a file instead of the test's own.
+struct HubLaunch {
+    QStringList prefix;
+    bool logToFile = false;
+};
+
 class HubServer {
   public:
     // `siteDir` empty: the demo site the build made. `extraArgs` go to the hub as they stand
     // (for example {"--token-lifetime", "2"}).
-    explicit HubServer(QString siteDir = {}, QStringList extraArgs = {});
+    explicit HubServer(QString siteDir = {}, QStringList extraArgs = {}, HubLaunch launch = {});
     ~HubServer();
     HubServer(const HubServer&) = delete;
     HubServer& operator=(const HubServer&) = delete;
@@ -34,9 +41,12 @@ class HubServer {
     quint16 port() const { return Port; }
     qint64 pid() const { return Process ? Process->processId() : 0; }
 
-    // Stops the hub (SIGTERM, as an operator would); start() runs it again on the same data
-    // folder, and on the same port when it is still free.
-    void stop();
+    // Stops the hub (SIGTERM, as an operator would); true when it then ended normally (status 0
+    // within ten seconds). start() runs it again on the same data folder, and on the same port
+    // when it is still free.
+    bool stop();
+    // What the hub wrote to standard error so far (with logToFile).
+    QByteArray log() const;
     void start();
     QProcessEnvironment environment() const;
     // Points this process's own online services (catalog, API, sign-in) at the hub.
@@ -70,6 +80,7 @@ class HubServer {
 
     QString Site;
     QStringList Extra;
+    HubLaunch Launch;
     TemporaryFolder Data;
     std::unique_ptr<QProcess> Process;
     QString Base;
