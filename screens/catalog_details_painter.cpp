@@ -65,7 +65,8 @@ void Progress(QPainter& painter, const VLTGameStatus& status) {
 
 constexpr qreal FixedButtonsLeft = 678;
 
-// The row of buttons that runs from the left: primary, Delete and Clear card when shown, Website.
+// The row of buttons that runs from the left: primary, Delete, Clear card and Restore save when
+// shown, Website.
 // Their minimum widths give way when the row would reach the fixed Rate, Share and Report buttons
 // (a wide primary label next to both confirmations does).
 void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, const VLTGameStatus& status,
@@ -83,6 +84,8 @@ void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, c
          &VLTCatalogHits::secondary},
         {model.cardVisible, model.confirmCard ? "Clear? Select again" : "Clear card", 100, FocusClearCard,
          &VLTCatalogHits::card},
+        {model.restoreVisible, model.confirmRestore ? "Restore? Select again" : "Restore save", 100,
+         FocusRestoreCard, &VLTCatalogHits::restore},
         {true, "Website", 100, FocusWebsite, &VLTCatalogHits::website},
     };
     qreal natural = 0;

@@ -118,6 +118,7 @@ VLTSelectionFacts VLTCatalogView::Facts() const {
         facts.installed = status.installed;
         facts.downloading = status.downloading;
         facts.cardData = status.cardData;
+        facts.cardBackups = Services->cardBackups(*selected);
         facts.myStars = Ratings.value(selected->gameId).mine;
     }
     return facts;

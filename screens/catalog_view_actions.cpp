@@ -25,12 +25,20 @@ void VLTCatalogView::Perform(VLTCatalogAction action) {
         if (selected) OnPrimary(*selected);
         break;
     case VLTCatalogAction::ArmDelete:
-    case VLTCatalogAction::ArmClearCard: Arm(); break;
+    case VLTCatalogAction::ArmClearCard:
+    case VLTCatalogAction::ArmRestoreCard: Arm(); break;
     case VLTCatalogAction::Delete:
         if (selected) VLTLibrary::remove(*selected);
         break;
     case VLTCatalogAction::ClearCard:
         if (selected) Services->removeCard(*selected);
+        break;
+    case VLTCatalogAction::RestoreCard:
+        if (!selected) break;
+        if (Services->restoreCard(*selected))
+            ShowNotice(VLTCatalogTexts::restored(selected->title), VLTStyle::Green);
+        else
+            ShowNotice(VLTCatalogTexts::NotRestored, VLTStyle::Red);
         break;
     case VLTCatalogAction::Website:
         if (selected && shell) Services->showPage(*selected, shell->window());
