@@ -93,7 +93,10 @@ void VLTCardStore::ForgetRecord(const VLTGame& game) {
 void VLTCardStore::KeepConflict(const VLTGame& game, const QByteArray& card,
                                 const VLTCardFiles::Record& record) {
     if (const auto kept = VLTCardFiles::Read(ConflictPath(game))) {
-        if (*kept == card) return VLTCardFiles::WriteRecord(ConflictRecordPath(game), record), void();
+        if (*kept == card) {
+            VLTCardFiles::WriteRecord(ConflictRecordPath(game), record);
+            return;
+        }
         if (!Backup(game, *kept, QFileInfo(ConflictPath(game)).lastModified())) return;
     }
     // The card before its record: a kill between them leaves a conflict without a time, not a

@@ -194,6 +194,14 @@ void WithToken(const VLTGame& game, std::function<void(QString subject, QString 
         std::move(done));
 }
 
+void SendDeleteLater(const VLTGame& game) {
+    WithToken(game,
+              [game](QString subject, QString token, VLTCards::Done done) {
+                  SendDelete(game, subject, token, done);
+              },
+              {});
+}
+
 } // namespace
 
 QString VLTCards::path(const VLTGame& game) {
@@ -240,7 +248,7 @@ void VLTCards::remove(const VLTGame& game) {
     QFile::remove(CardPath(game));
     ForgetRecord(game);
     ForgetConflict(game);
-    if (signedIn) WithToken(game, SendDelete, {});
+    if (signedIn) SendDeleteLater(game);
 }
 
 void VLTCards::upload(const VLTGame& game, const QString& token, Done done) {
@@ -284,7 +292,7 @@ void VLTCards::syncChanged() {
             (name.endsWith(".memc") && name != QFileInfo(CardPath(game)).fileName()))
             continue;
         if (name.endsWith(".delete"))
-            WithToken(game, SendDelete, {});
+            SendDeleteLater(game);
         else
             syncAfter(game, {});
     }

@@ -1,9 +1,11 @@
 #include "screens/card_conflict_sheet.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "screens/screen_style.h"
 

@@ -253,57 +253,18 @@ std::optional<StoredCard> Storage::card(const QString& userId, const QString& ga
                       query.value(2).toString().toUtf8()};
 }
 
-Storage::CardWrite Storage::putCard(const QString& userId, const QString& gameId, const StoredCard& card,
-                                    const CardExpectation& expected) {
+bool Storage::putCard(const QString& userId, const QString& gameId, const StoredCard& card) {
     QSqlQuery query(Database);
-    const QVariantList values{userId, gameId, card.body, card.sha, QString::fromUtf8(card.updated)};
-    bool ran = false;
-    switch (expected.kind) {
-    case CardExpectation::Kind::Any:
-        return run(query,
-                   "INSERT INTO cards (user_id, game_id, body, sha, updated) VALUES (?, ?, ?, ?, ?) "
-                   "ON CONFLICT (user_id, game_id) DO UPDATE SET body = excluded.body, sha = excluded.sha, "
-                   "updated = excluded.updated",
-                   values)
-                   ? CardWrite::Done
-                   : CardWrite::Failed;
-    case CardExpectation::Kind::None:
-        ran = run(query,
-                  "INSERT INTO cards (user_id, game_id, body, sha, updated) VALUES (?, ?, ?, ?, ?) "
-                  "ON CONFLICT (user_id, game_id) DO NOTHING",
-                  values);
-        break;
-    case CardExpectation::Kind::Digest:
-        ran = run(
-            query,
-            "UPDATE cards SET body = ?, sha = ?, updated = ? WHERE user_id = ? AND game_id = ? AND sha = ?",
-            {card.body, card.sha, QString::fromUtf8(card.updated), userId, gameId, expected.digest});
-        break;
-    }
-    if (!ran) return CardWrite::Failed;
-    return query.numRowsAffected() == 1 ? CardWrite::Done : CardWrite::PreconditionFailed;
+    return run(query,
+               "INSERT INTO cards (user_id, game_id, body, sha, updated) VALUES (?, ?, ?, ?, ?) "
+               "ON CONFLICT (user_id, game_id) DO UPDATE SET body = excluded.body, sha = excluded.sha, "
+               "updated = excluded.updated",
+               {userId, gameId, card.body, card.sha, QString::fromUtf8(card.updated)});
 }
 
-Storage::CardWrite Storage::deleteCard(const QString& userId, const QString& gameId,
-                                       const CardExpectation& expected) {
+bool Storage::deleteCard(const QString& userId, const QString& gameId) {
     QSqlQuery query(Database);
-    switch (expected.kind) {
-    case CardExpectation::Kind::Any:
-        return run(query, "DELETE FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId})
-                   ? CardWrite::Done
-                   : CardWrite::Failed;
-    case CardExpectation::Kind::None:
-        // Nothing stored is what the caller wanted gone: done when there is no card, refused otherwise.
-        if (!run(query, "SELECT 1 FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId}))
-            return CardWrite::Failed;
-        return query.next() ? CardWrite::PreconditionFailed : CardWrite::Done;
-    case CardExpectation::Kind::Digest:
-        if (!run(query, "DELETE FROM cards WHERE user_id = ? AND game_id = ? AND sha = ?",
-                 {userId, gameId, expected.digest}))
-            return CardWrite::Failed;
-        return query.numRowsAffected() == 1 ? CardWrite::Done : CardWrite::PreconditionFailed;
-    }
-    return CardWrite::Failed;
+    return run(query, "DELETE FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId});
 }
 
 bool Storage::addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt) {

@@ -39,14 +39,6 @@ struct StoredCard {
     QByteArray updated;
 };
 
-// What a conditional card write expects to find stored: anything, no card at all, or a card with
-// this digest. The check and the write are one statement, so two uploads that race cannot both
-// pass it.
-struct CardExpectation {
-    enum class Kind { Any, None, Digest } kind = Kind::Any;
-    QString digest;
-};
-
 class Storage {
   public:
     // Opens the database and brings its schema up to date; nothing on failure (`error` says why).
@@ -81,11 +73,8 @@ class Storage {
     bool addEvent(const QString& type, const QString& gameId, const QString& platform);
 
     std::optional<StoredCard> card(const QString& userId, const QString& gameId);
-    using CardExpectation = hub::CardExpectation;
-    enum class CardWrite { Done, PreconditionFailed, Failed };
-    CardWrite putCard(const QString& userId, const QString& gameId, const StoredCard& card,
-                      const CardExpectation& expected = {});
-    CardWrite deleteCard(const QString& userId, const QString& gameId, const CardExpectation& expected = {});
+    bool putCard(const QString& userId, const QString& gameId, const StoredCard& card);
+    bool deleteCard(const QString& userId, const QString& gameId);
 
     bool addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt);
     // The user of an unexpired ticket, which is used up by the call.
