@@ -109,6 +109,10 @@ void VLTAccount::signOut() {
     VLTAccountStore::remove();
 }
 
+void VLTAccount::finishSignOut() {
+    VLTAccountStore::forgetLeftovers();
+}
+
 QByteArray VLTAccount::FormBody(const QMap<QString, QString>& fields) {
     QByteArrayList pairs;
     // Only letters, digits and "-._~" stay as they are, so "&", "=", "+" and spaces are escaped.
@@ -237,5 +241,12 @@ void VLTAccount::accessToken(TokenCallback callback) {
                              Renewed(sent, profile, answer, current);
                          });
                      });
+    });
+}
+
+void VLTAccount::tokensReadable(std::function<void(bool)> done) {
+    VLTAccountStore::load([done](std::optional<QJsonObject> account) {
+        done(!account || !account->value("profile").isObject() ||
+             account->value("refresh_token").isString() || account->value("access_token").isString());
     });
 }

@@ -8,6 +8,7 @@
 
 #include "catalog/library.h"
 #include "config/configuration.h"
+#include "online/account.h"
 #include "online/cards.h"
 #include "online/social.h"
 #include "phonepad/phone_pad.h"
@@ -66,8 +67,10 @@ void VLTAppDelegate::launch() {
         VLTPhonePad::startIfPaired();
     }
     runTestHooks();
-    // Cards saved while the last run could not upload them (offline, quit at once) go up now.
+    // Cards saved while the last run could not upload them (offline, quit at once) go up now, and
+    // a sign-out the keyring did not hear of is finished.
     VLTCards::syncChanged();
+    VLTAccount::finishSignOut();
 }
 
 bool VLTAppDelegate::eventFilter(QObject* watched, QEvent* event) {

@@ -159,14 +159,18 @@ TEST(HubCards, ConditionalWritesReplaceOnlyTheCardTheClientSaw) {
     };
     for (const Case& test : cases) {
         hub.request("DELETE", "/api/veltrano/cards/star-catcher", {}, bearer(token));
-        if (test.before) ASSERT_EQ(put(hub, token, gzip(*test.before), sha(*test.before)).status, 200);
+        if (test.before) {
+            ASSERT_EQ(put(hub, token, gzip(*test.before), sha(*test.before)).status, 200);
+        }
         const HubServer::Answer answer =
             put(hub, token, gzip(card(9)), sha(card(9)), "t", "star-catcher", test.preconditions);
         EXPECT_EQ(answer.status, test.status) << test.what;
         // Refused, nothing is stored; stored, the answer names the new card.
         const QByteArray expected = test.status == 200 ? sha(card(9)) : test.before ? sha(*test.before) : "";
         EXPECT_EQ(stored(), expected) << test.what;
-        if (test.status == 200) EXPECT_EQ(headerOf(answer, "ETag"), tag(card(9))) << test.what;
+        if (test.status == 200) {
+            EXPECT_EQ(headerOf(answer, "ETag"), tag(card(9))) << test.what;
+        }
     }
     EXPECT_EQ(headerOf(get(hub, token), "ETag"), tag(card(9)));
 

@@ -108,6 +108,15 @@ TEST(ShellCardConflict, ThePlayerChoosesTheSaveAndTheOtherStaysRestorable) {
     ASSERT_TRUE(VLTCards::restoreBackup(game));
     EXPECT_EQ(CardSaves(VLTCards::path(game)), QList<int>{1, 3});
     EXPECT_EQ(computers.Lost(), QList<int>());
+
+    // Quitting during a game: the game ends, its card goes up, then the window closes.
+    shell.playGame(game);
+    ASSERT_TRUE(RunEventsUntil([&] { return shell.playing(); }));
+    EXPECT_EQ(VLTCardConflictSheet::Current(), nullptr) << "the server still held what this computer saw";
+    shell.window()->close();
+    ASSERT_TRUE(RunEventsUntil([&] { return !shell.window()->isVisible(); }));
+    EXPECT_FALSE(shell.playing());
+    EXPECT_EQ(saves_test::SavesOf(computers.ServerCard("ada@example.org")), (QList<int>{1, 3}));
 }
 
 } // namespace
