@@ -258,14 +258,14 @@ void VLTCards::upload(const VLTGame& game, const QString& token, Done done) {
 }
 
 void VLTCards::syncBefore(const VLTGame& game, Done done) {
-    if (!VLTAccount::profile() || PendingConflict(game)) return done();
+    if (!VLTAccount::profile()) return done();
+    // A conflict already waiting is fetched again too: the player then chooses between this
+    // computer's card and the server's card as it is now (the one kept before goes to the backups).
     WithToken(
         game,
         [game](QString subject, QString token, Done finished) {
-            SendDelete(game, subject, token, [game, subject, token, finished] {
-                if (QFileInfo::exists(ConflictPath(game))) return finished();
-                Fetch(game, subject, token, finished);
-            });
+            SendDelete(game, subject, token,
+                       [game, subject, token, finished] { Fetch(game, subject, token, finished); });
         },
         std::move(done));
 }

@@ -272,9 +272,11 @@ TEST_F(CardsTest, ConflictWaitsForThePlayerAndKeepsBothCards) {
         // Until the player chooses, nothing goes over either card.
         ClearRequests();
         EXPECT_TRUE(Run(VLTCards::syncAfter));
-        EXPECT_TRUE(Run(VLTCards::syncBefore));
-        EXPECT_EQ(CardRequests("PUT") + CardRequests("GET"), 0);
+        Run(VLTCards::syncBefore);
+        EXPECT_EQ(CardRequests("PUT"), 0);
         EXPECT_EQ(ServerCard(), Card('s'));
+        EXPECT_EQ(Local(), Card('a'));
+        ASSERT_TRUE(VLTCards::conflict(game));
 
         VLTCards::resolve(game, choice);
         EXPECT_FALSE(VLTCards::conflict(game));
