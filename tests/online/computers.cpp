@@ -57,6 +57,7 @@ QString Computers::SupportOf(const QString& name) const {
 void Computers::Use(const QString& name) {
     Settle();
     if (!Names.contains(name)) Names << name;
+    QDir().mkpath(SupportOf(name));
     qputenv("VELTRANO_SUPPORT", SupportOf(name).toLocal8Bit());
     qputenv("VELTRANO_ACCOUNT", (SupportOf(name) + "/account.json").toLocal8Bit());
 }
