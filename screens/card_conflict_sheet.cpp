@@ -92,12 +92,12 @@ void VLTCardConflictSheet::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), QColor::fromRgb(Panel));
     drawText(painter, QPointF(32, 26),
-             QFontMetricsF(font(22, QFont::Medium)).elidedText(setup_.title, Qt::ElideRight, 536),
-             font(22, QFont::Medium), QColor::fromRgb(MainText));
+             QFontMetricsF(VLTStyle::font(22, QFont::Medium)).elidedText(setup_.title, Qt::ElideRight, 536),
+             VLTStyle::font(22, QFont::Medium), QColor::fromRgb(MainText));
     drawWrapped(painter, QPointF(32, 62), 536, 3,
                 "This game was saved on this computer and on another one. Choose the save to play: the other "
                 "one is kept as a backup, and the game's details can bring it back.",
-                font(15), QColor::fromRgb(SecondaryText), 1.15);
+                VLTStyle::font(15), QColor::fromRgb(SecondaryText), 1.15);
     const QString other = setup_.serverTime.isValid()
                               ? "Saved on another computer on " + timeText(setup_.serverTime)
                               : QString("Saved on another computer");
@@ -106,14 +106,14 @@ void VLTCardConflictSheet::paintEvent(QPaintEvent*) {
     for (int k = 0; k < 2; ++k) {
         const QRectF& row = choiceRects_[k];
         Box(painter, row, 12, QColor::fromRgb(k == choice_ ? ButtonFocused : Button), k == choice_);
-        drawText(painter, QPointF(row.x() + 18, row.y() + 10), rows[k][0], font(17, QFont::Medium),
+        drawText(painter, QPointF(row.x() + 18, row.y() + 10), rows[k][0], VLTStyle::font(17, QFont::Medium),
                  QColor::fromRgb(MainText));
-        drawText(painter, QPointF(row.x() + 18, row.y() + 36), rows[k][1], font(13),
+        drawText(painter, QPointF(row.x() + 18, row.y() + 36), rows[k][1], VLTStyle::font(13),
                  QColor::fromRgb(k == 0 ? Green : Gold));
     }
     drawButton(painter, choiceRects_[2], "Cancel", false, choice_ == 2);
     drawText(painter, QPointF(32, Height - 32), "▲ ▼  choose     ↩ / A  select     esc / B  cancel",
-             font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
+             VLTStyle::font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
 }
 
 void VLTCardConflictSheet::keyPressEvent(QKeyEvent* event) {

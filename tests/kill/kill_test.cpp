@@ -40,7 +40,7 @@ Session Play(const QProcessEnvironment& environment, int save, int killAfterMs) 
         child.kill();
         session.killed = true;
     }
-    EXPECT_TRUE(child.waitForFinished(120000));
+    if (child.state() != QProcess::NotRunning) EXPECT_TRUE(child.waitForFinished(120000));
     session.elapsedMs = clock.elapsed();
     session.output = QString::fromLatin1(child.readAllStandardOutput());
     return session;
