@@ -3,8 +3,10 @@
 // "saved <n>" on standard output once the card holds it, then the upload. The support folder,
 // account and hub come from the environment, as for the application.
 #include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <cstdio>
 
+#include "config/configuration.h"
 #include "online/atomic_file.h"
 #include "online/card_files.h"
 #include "online/cards.h"
@@ -14,6 +16,7 @@
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc != 2) return 2;
+    VLTSetConfig(VLTConfiguration::fromEnvironment(QProcessEnvironment::systemEnvironment()));
     const int save = std::atoi(argv[1]);
     VLTGame game;
     game.gameId = "star-catcher";

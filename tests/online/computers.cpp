@@ -11,6 +11,7 @@
 #include "online/card_files.h"
 #include "online/cards.h"
 #include "tests/catalog/event_loop.h"
+#include "tests/support/configure.h"
 
 namespace saves_test {
 
@@ -58,8 +59,10 @@ void Computers::Use(const QString& name) {
     Settle();
     if (!Names.contains(name)) Names << name;
     QDir().mkpath(SupportOf(name));
-    qputenv("VELTRANO_SUPPORT", SupportOf(name).toLocal8Bit());
-    qputenv("VELTRANO_ACCOUNT", (SupportOf(name) + "/account.json").toLocal8Bit());
+    Configure([&](VLTConfiguration& c) {
+        c.support = SupportOf(name);
+        c.account = SupportOf(name) + "/account.json";
+    });
 }
 
 void Computers::SignIn(const QString& email) {

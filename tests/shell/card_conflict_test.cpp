@@ -16,6 +16,7 @@
 #include "shell/app_delegate.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/online/computers.h"
+#include "tests/support/configure.h"
 #include "tests/support/hub_server.h"
 #include "tests/support/temporary_folder.h"
 
@@ -31,7 +32,6 @@ TEST(ShellCardConflict, ThePlayerChoosesTheSaveAndTheOtherStaysRestorable) {
     testing_support::TemporaryFolder folder;
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
     qputenv("SDL_AUDIODRIVER", "dummy");
-    qputenv("VELTRANO_NO_RELAY", "1");
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     int argc = 1;
@@ -40,6 +40,7 @@ TEST(ShellCardConflict, ThePlayerChoosesTheSaveAndTheOtherStaysRestorable) {
     QApplication application(argc, argv);
     testing_support::HubServer hub;
     hub.useInThisProcess();
+    Configure([&](VLTConfiguration& c) { c.noRelay = true; });
     saves_test::Computers computers(hub, folder);
     const VLTGame& game = computers.Game();
 
