@@ -57,17 +57,19 @@ std::optional<std::string> ReadCard(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), {});
-    // Without a sound device games still play, silently; the player says so once per run.
-    void StartSound(platform::AudioOutput & audio) {
-        static bool said = false;
-        if (audio.Start(PullFromRing) || std::exchange(said, true)) return;
-        std::fputs("veltrano: no sound device could be opened, so games play without sound\n", stderr);
-    }
+}
 
-    void ClearPorts() {
-        Host().Latch.Clear();
-        Host().PortConnected.fill(false);
-    }
+// Without a sound device games still play, silently; the player says so once per run.
+void StartSound(platform::AudioOutput& audio) {
+    static bool said = false;
+    if (audio.Start(PullFromRing) || std::exchange(said, true)) return;
+    std::fputs("veltrano: no sound device could be opened, so games play without sound\n", stderr);
+}
+
+void ClearPorts() {
+    Host().Latch.Clear();
+    Host().PortConnected.fill(false);
+}
 } // namespace
 
 VLTEmulatorView::VLTEmulatorView(const Paths& paths, platform::GameControllers& controllers,

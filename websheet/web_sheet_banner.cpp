@@ -1,5 +1,6 @@
 #include "websheet/web_sheet_banner.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 
