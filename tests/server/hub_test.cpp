@@ -1,6 +1,7 @@
 #include "tests/server/hub_test.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 namespace hub_test {
 
@@ -22,8 +23,18 @@ QString accountToken(HubServer& hub, const QString& email, const QString& passwo
 
 } // namespace hub_test
 
+// --hub-database=postgresql runs every test against hubs on PostgreSQL instead of SQLite.
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    for (int index = 1; index < argc; ++index) {
+        const QByteArray argument(argv[index]);
+        if (argument == "--hub-database=postgresql")
+            HubServer::useDatabase(HubServer::Database::PostgreSQL);
+        else if (argument != "--hub-database=sqlite") {
+            std::fprintf(stderr, "unknown argument %s\n", argv[index]);
+            return 2;
+        }
+    }
     return RUN_ALL_TESTS();
 }

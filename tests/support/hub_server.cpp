@@ -21,9 +21,25 @@ constexpr int StartMilliseconds = 30'000;
 
 } // namespace
 
-HubServer::HubServer(QString siteDir, QStringList extraArgs)
+namespace {
+
+HubServer::Database ProgramDatabase = HubServer::Database::SQLite;
+
+} // namespace
+
+void HubServer::useDatabase(Database database) {
+    ProgramDatabase = database;
+}
+
+HubServer::Database HubServer::defaultDatabase() {
+    return ProgramDatabase;
+}
+
+HubServer::HubServer(QString siteDir, QStringList extraArgs, std::shared_ptr<PostgresDatabase> shared)
     : Site(siteDir.isEmpty() ? QStringLiteral(VELTRANO_DEMO_SITE) : std::move(siteDir)),
-      Extra(std::move(extraArgs)) {
+      Extra(std::move(extraArgs)), Postgres(std::move(shared)) {
+    if (!Postgres && ProgramDatabase == Database::PostgreSQL)
+        Postgres = PostgresServer::shared().createDatabase();
     start();
 }
 
@@ -40,12 +56,19 @@ void HubServer::start() {
     auto launch = [this](quint16 port) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList database;
+        if (Postgres) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("VELTRANO_HUB_DB_PASSWORD", Postgres->password());
+            process->setProcessEnvironment(environment);
+            database = Postgres->hubArguments();
+        }
         // A test that dies without its destructors must not leave the hub running: it would keep
         // the test's output open and the test runner waiting for it.
         process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process->start(VELTRANO_HUB_PATH, QStringList{"--listen", "127.0.0.1:" + QString::number(port),
                                                       "--test-faults", "--site", Site, "--data", dataDir()} +
-                                              Extra);
+                                              database + Extra);
         while (process->waitForReadyRead(StartMilliseconds) && !process->canReadLine()) {
         }
         if (!process->canReadLine()) {
@@ -72,6 +95,14 @@ void HubServer::stop() {
     Process.reset();
 }
 
+QSqlDatabase HubServer::openDatabase(const QString& connectionName) const {
+    if (Postgres) return Postgres->open(connectionName);
+    QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+    database.setDatabaseName(dataDir() + "/hub.sqlite");
+    database.open();
+    return database;
+}
+
 QProcessEnvironment HubServer::environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VELTRANO_BASE", catalogBase());
@@ -91,10 +122,16 @@ void HubServer::useInThisProcess() const {
 
 HubServer::Answer HubServer::request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                                      const QList<QPair<QByteArray, QByteArray>>& headers) const {
+    return requestAt(Port, method, path, body, headers);
+}
+
+HubServer::Answer HubServer::requestAt(quint16 port, const QByteArray& method, const QByteArray& path,
+                                       const QByteArray& body,
+                                       const QList<QPair<QByteArray, QByteArray>>& headers) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(Port);
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     Answer answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {

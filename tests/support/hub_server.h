@@ -1,25 +1,37 @@
 // veltrano-hub as a real peer: the built program started on a free loopback port with a fresh
 // data folder and its test switches on, stopped when the object goes. Tests of the application's
 // online services, phones and screens point the application at it through environment().
+// Its database is SQLite in the data folder, or a fresh PostgreSQL database of the program's
+// shared cluster when the program chose PostgreSQL (useDatabase()): the hub's own tests run
+// once with each.
 #pragma once
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+#include "tests/support/postgres_server.h"
 #include "tests/support/temporary_folder.h"
 
 namespace testing_support {
 
 class HubServer {
   public:
+    enum class Database { SQLite, PostgreSQL };
+    // The database of every hub this program starts from now on (SQLite unless it says so).
+    static void useDatabase(Database database);
+    static Database defaultDatabase();
+
     // `siteDir` empty: the demo site the build made. `extraArgs` go to the hub as they stand
-    // (for example {"--token-lifetime", "2"}).
-    explicit HubServer(QString siteDir = {}, QStringList extraArgs = {});
+    // (for example {"--token-lifetime", "2"}). `shared`: a PostgreSQL database this hub shares
+    // with others (as hubs behind one proxy do); none: the program's default.
+    explicit HubServer(QString siteDir = {}, QStringList extraArgs = {},
+                       std::shared_ptr<PostgresDatabase> shared = {});
     ~HubServer();
     HubServer(const HubServer&) = delete;
     HubServer& operator=(const HubServer&) = delete;
@@ -33,6 +45,9 @@ class HubServer {
     QString dataDir() const;
     quint16 port() const { return Port; }
     qint64 pid() const { return Process ? Process->processId() : 0; }
+    // A connection of this process to the hub's database, to read what the hub stored (the
+    // caller removes it by its name once the hub is stopped or done).
+    QSqlDatabase openDatabase(const QString& connectionName) const;
 
     // Stops the hub (SIGTERM, as an operator would); start() runs it again on the same data
     // folder, and on the same port when it is still free.
@@ -64,12 +79,18 @@ class HubServer {
     };
     Answer request(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
                    const QList<QPair<QByteArray, QByteArray>>& headers = {}) const;
+    // The same to another server on loopback (a proxy in front of hubs). Safe from any thread.
+    static Answer requestAt(quint16 port, const QByteArray& method, const QByteArray& path,
+                            const QByteArray& body = {},
+                            const QList<QPair<QByteArray, QByteArray>>& headers = {});
 
   private:
     QString wsBase() const { return "ws://" + Base.mid(7); }
 
     QString Site;
     QStringList Extra;
+    std::shared_ptr<PostgresDatabase> Postgres; // none: SQLite in the data folder
+
     TemporaryFolder Data;
     std::unique_ptr<QProcess> Process;
     QString Base;
