@@ -22,6 +22,8 @@ struct HubOptions {
     int maxRooms = 1000;
     int phonesPerRoom = 16;
     bool testFaults = false;
+    // Make a new token signing key in the database and exit, instead of serving.
+    bool rotateSigningKey = false;
     DatabaseSettings database;
 };
 

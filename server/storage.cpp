@@ -1,9 +1,11 @@
 #include "server/storage.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <libpq-fe.h>
 
 namespace hub {
 
@@ -46,7 +48,17 @@ const QList<QStringList> Migrations = {
         "CREATE TABLE reset_tickets (digest TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires BIGINT NOT "
         "NULL)",
     },
+    {
+        // Every hub on one database signs and checks tokens with the same keys. At most one key is
+        // current (retired 0): two hubs making the first key at once cannot both succeed.
+        "CREATE TABLE signing_keys (id TEXT PRIMARY KEY, secret %BLOB% NOT NULL, created BIGINT NOT NULL, "
+        "retired BIGINT NOT NULL DEFAULT 0)",
+        "CREATE UNIQUE INDEX signing_keys_current ON signing_keys (retired) WHERE retired = 0",
+    },
 };
+
+// The advisory lock the hubs of one PostgreSQL database take while they migrate it.
+constexpr qint64 MigrationLock = 0x56454c54; // "VELT"
 
 } // namespace
 
@@ -87,35 +99,57 @@ Storage::~Storage() {
 }
 
 bool Storage::migrate(QString* error) {
+    // One transaction from the version check to the last step, so a failed step leaves the schema
+    // as it was. Hubs sharing a PostgreSQL database may start at once: the first to take the lock
+    // migrates, the others wait for it and then find nothing left to do.
+    const bool postgres = Database.driverName() == "QPSQL";
     QSqlQuery query(Database);
-    run(query, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-    int version = 0;
-    if (run(query, "SELECT version FROM schema_version") && query.next())
-        version = query.value(0).toInt();
-    else if (!run(query, "INSERT INTO schema_version (version) VALUES (0)")) {
-        *error = query.lastError().text();
+    auto fail = [&](const QSqlError& reason) {
+        *error = reason.text();
+        Database.rollback();
         return false;
-    }
+    };
+    if (!Database.transaction()) return fail(Database.lastError());
+    if (postgres && !run(query, "SELECT pg_advisory_xact_lock(?)", {MigrationLock}))
+        return fail(query.lastError());
+    if (!run(query, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
+        return fail(query.lastError());
+    int version = 0;
+    if (!run(query, "SELECT version FROM schema_version")) return fail(query.lastError());
+    if (query.next())
+        version = query.value(0).toInt();
+    else if (!run(query, "INSERT INTO schema_version (version) VALUES (0)"))
+        return fail(query.lastError());
     if (version > Migrations.size()) {
+        Database.rollback();
         *error = QString("the database was written by a newer hub (schema %1)").arg(version);
         return false;
     }
-    const QString blob = Database.driverName() == "QPSQL" ? "BYTEA" : "BLOB";
-    for (int step = version; step < Migrations.size(); ++step) {
-        Database.transaction();
+    const QString blob = postgres ? "BYTEA" : "BLOB";
+    for (int step = version; step < Migrations.size(); ++step)
         for (const QString& statement : Migrations[step])
-            if (!run(query, QString(statement).replace("%BLOB%", blob))) {
-                *error = query.lastError().text();
-                Database.rollback();
-                return false;
-            }
-        run(query, "UPDATE schema_version SET version = ?", {step + 1});
-        if (!Database.commit()) {
-            *error = Database.lastError().text();
-            return false;
-        }
-    }
+            if (!run(query, QString(statement).replace("%BLOB%", blob))) return fail(query.lastError());
+    if (!run(query, "UPDATE schema_version SET version = ?", {int(Migrations.size())}))
+        return fail(query.lastError());
+    if (!Database.commit()) return fail(Database.lastError());
     return true;
+}
+
+void Storage::reconnectIfLost() {
+    if (Database.driverName() != "QPSQL") return;
+    const QVariant handle = Database.driver()->handle();
+    const PGconn* connection = handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0
+                                   ? *static_cast<PGconn* const*>(handle.constData())
+                                   : nullptr;
+    if (Database.isOpen() && connection && PQstatus(connection) == CONNECTION_OK) return;
+    Database.close();
+    Database.open();
+}
+
+bool Storage::reachable() {
+    reconnectIfLost();
+    QSqlQuery query(Database);
+    return run(query, "SELECT 1");
 }
 
 namespace {
@@ -275,14 +309,13 @@ bool Storage::addResetTicket(const QByteArray& digest, const QString& userId, qi
 
 std::optional<QString> Storage::takeResetTicket(const QByteArray& digest) {
     QSqlQuery query(Database);
-    const QString key = QString::fromLatin1(digest);
-    if (!run(query, "SELECT user_id, expires FROM reset_tickets WHERE digest = ?", {key}) || !query.next())
+    // Read and removed in one statement: of two hubs given the same link at once, one gets it.
+    if (!run(query, "DELETE FROM reset_tickets WHERE digest = ? RETURNING user_id, expires",
+             {QString::fromLatin1(digest)}) ||
+        !query.next())
         return std::nullopt;
-    const QString userId = query.value(0).toString();
-    const bool current = query.value(1).toLongLong() > now();
-    run(query, "DELETE FROM reset_tickets WHERE digest = ?", {key});
-    if (!current) return std::nullopt;
-    return userId;
+    if (query.value(1).toLongLong() <= now()) return std::nullopt;
+    return query.value(0).toString();
 }
 
 bool Storage::setPassword(const QString& userId, const QString& passwordHash) {
@@ -290,6 +323,35 @@ bool Storage::setPassword(const QString& userId, const QString& passwordHash) {
     // A new password ends every session that the old one started.
     return run(query, "UPDATE users SET password_hash = ? WHERE id = ?", {passwordHash, userId}) &&
            run(query, "DELETE FROM refresh_tokens WHERE user_id = ?", {userId});
+}
+
+std::optional<QList<SigningKey>> Storage::signingKeys() {
+    QSqlQuery query(Database);
+    if (!run(query, "SELECT id, secret, created, retired FROM signing_keys "
+                    "ORDER BY CASE WHEN retired = 0 THEN 0 ELSE 1 END, retired DESC"))
+        return std::nullopt;
+    QList<SigningKey> keys;
+    while (query.next())
+        keys.append({query.value(0).toString(), query.value(1).toByteArray(), query.value(2).toLongLong(),
+                     query.value(3).toLongLong()});
+    return keys;
+}
+
+bool Storage::addSigningKey(const SigningKey& key, bool rotate) {
+    QSqlQuery query(Database);
+    Database.transaction();
+    if ((rotate && !run(query, "UPDATE signing_keys SET retired = ? WHERE retired = 0", {now()})) ||
+        !run(query, "INSERT INTO signing_keys (id, secret, created, retired) VALUES (?, ?, ?, 0)",
+             {key.id, key.secret, key.created})) {
+        Database.rollback();
+        return false;
+    }
+    return Database.commit();
+}
+
+bool Storage::forgetSigningKeys(qint64 retiredBefore) {
+    QSqlQuery query(Database);
+    return run(query, "DELETE FROM signing_keys WHERE retired <> 0 AND retired < ?", {retiredBefore});
 }
 
 } // namespace hub

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QUrlQuery>
 #include <filesystem>
 
@@ -44,6 +45,19 @@ HubServer::Answer renew(HubServer& hub, const QString& refreshToken) {
 int ratingStatus(HubServer& hub, const QString& token) {
     return hub.request("PUT", "/api/veltrano/games/star-catcher/rating", R"({"stars":3})", bearer(token))
         .status;
+}
+
+// The key the hub signs with, read from its database.
+QList<hub::SigningKey> currentKey(const HubServer& hub) {
+    QList<hub::SigningKey> keys;
+    {
+        QSqlDatabase database = hub.openDatabase("keys");
+        QSqlQuery query("SELECT id, secret FROM signing_keys WHERE retired = 0", database);
+        while (query.next())
+            keys.append({query.value(0).toString(), query.value(1).toByteArray(), 0, 0});
+    }
+    QSqlDatabase::removeDatabase("keys");
+    return keys;
 }
 
 } // namespace
@@ -150,11 +164,10 @@ TEST(HubIdentity, AccessTokensAreCheckedForAlgorithmIssuerAudienceTimeAndAccount
     ASSERT_EQ(ratingStatus(hub, token), 200);
     const QString subject = claimsOf(token).value("sub").toString();
     const hub::User user{subject, "ada@example.org", {}, {}};
+    const QList<hub::SigningKey> keys = currentKey(hub);
+    ASSERT_EQ(keys.size(), 1);
     auto signedWith = [&](hub::TokenSettings settings) {
-        QString error;
-        const std::optional<hub::Tokens> tokens = hub::Tokens::load(hub.dataDir(), settings, &error);
-        EXPECT_TRUE(tokens) << error.toStdString();
-        return QString::fromLatin1(tokens->accessToken(user));
+        return QString::fromLatin1(hub::Tokens(keys, std::move(settings)).accessToken(user));
     };
     const QString issuer = hub.idp() + "/";
     const QByteArray unsignedHeader =
