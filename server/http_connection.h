@@ -37,6 +37,9 @@ class HttpConnection : public QObject {
     static constexpr int IdleMilliseconds = 30'000;
 
     HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObject* parent);
+    // Ends the connection at its next boundary: at once when it waits for a request, otherwise
+    // once the answer in progress is sent (with "Connection: close").
+    void drain();
 
   private:
     enum class State { Head, Body, Discard, Handling, Writing, Closing };
@@ -60,6 +63,7 @@ class HttpConnection : public QObject {
     HttpResponse Pending; // the answer whose file is being sent
     class FileStreamer* Streamer = nullptr;
     bool KeepAlive = true;
+    bool Draining = false;
 };
 
 } // namespace hub

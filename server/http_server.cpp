@@ -11,9 +11,19 @@ HttpServer::HttpServer(QObject* parent) : QObject(parent) {}
 void HttpServer::serve(RequestHandler& handler) {
     Handler = &handler;
     connect(&Listener, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = Listener.nextPendingConnection())
-            new HttpConnection(socket, *Handler, this);
+        while (QTcpSocket* socket = Listener.nextPendingConnection()) {
+            auto* connection = new HttpConnection(socket, *Handler, this);
+            Connections.append(connection);
+            connect(connection, &QObject::destroyed, this,
+                    [this, connection] { Connections.removeOne(connection); });
+        }
     });
+}
+
+void HttpServer::drain() {
+    Listener.close();
+    for (HttpConnection* connection : std::as_const(Connections))
+        connection->drain();
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {

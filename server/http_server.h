@@ -5,6 +5,7 @@
 
 namespace hub {
 
+class HttpConnection;
 class RequestHandler;
 
 class HttpServer : public QObject {
@@ -17,10 +18,14 @@ class HttpServer : public QObject {
     QString errorString() const { return Listener.errorString(); }
     QHostAddress address() const { return Listener.serverAddress(); }
     quint16 port() const { return Listener.serverPort(); }
+    // Stops accepting and lets every connection end once its answer in progress is sent.
+    void drain();
+    qsizetype connections() const { return Connections.size(); }
 
   private:
     QTcpServer Listener;
     RequestHandler* Handler = nullptr;
+    QList<HttpConnection*> Connections;
 };
 
 } // namespace hub

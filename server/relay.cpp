@@ -162,6 +162,17 @@ void Relay::closeRoom(Room& room) {
         phone->close(QWebSocketProtocol::CloseCode(TryAgainLater));
 }
 
+void Relay::goAway() {
+    const QList<QWebSocket*> sockets = Sockets;
+    for (QWebSocket* socket : sockets) {
+        // Leaving rooms would tell hosts about phones that are going anyway: just close.
+        socket->disconnect(this);
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { forget(socket); });
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    }
+    Rooms.clear();
+}
+
 void Relay::keepAlive() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     // A copy: an aborted socket leaves the list at once.

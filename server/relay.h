@@ -29,6 +29,10 @@ class Relay : public QObject {
     static bool wants(const HttpRequest& request);
     // Completes the WebSocket handshake still unread on `socket` and joins the room.
     void accept(QTcpSocket* socket);
+    // Closes every connection with 1001 ("going away"), as the hub stops: the application and
+    // the phones reconnect, through the proxy to another hub.
+    void goAway();
+    bool empty() const { return Sockets.isEmpty(); }
 
   private:
     struct Room {

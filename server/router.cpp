@@ -8,8 +8,8 @@
 namespace hub {
 
 Router::Router(HubContext& hub, QObject* parent)
-    : QObject(parent), Switches(hub.options.testFaults), Site(hub), Api(hub), Cards(hub), Identity(hub),
-      RelayRooms(hub.options.maxRooms, hub.options.phonesPerRoom) {}
+    : QObject(parent), Hub(hub), Switches(hub.options.testFaults), Site(hub), Api(hub), Cards(hub),
+      Identity(hub), RelayRooms(hub.options.maxRooms, hub.options.phonesPerRoom) {}
 
 qint64 Router::bodyLimit(const HttpRequest& request) const {
     if (request.method == "PUT" && request.path.startsWith(CardRoutes::Prefix)) return maxCardUpload();
@@ -27,6 +27,7 @@ void Router::takeWebSocket(const HttpRequest& request, QTcpSocket* socket) {
 }
 
 void Router::handle(HttpRequest request, Reply reply) {
+    Hub.storage.reconnectIfLost();
     if (request.path.startsWith(TestSwitches::Prefix)) {
         HttpResponse answer;
         reply(Switches.control(request, answer) ? std::move(answer) : HttpResponse::empty(404));
@@ -60,6 +61,10 @@ void Router::route(const HttpRequest& request, Reply reply) {
         reply(Api.handle(request, path.mid(qsizetype(qstrlen(ApiRoutes::Prefix)))));
     else if (path.startsWith(SiteRoutes::Prefix))
         reply(Site.handle(request, path.mid(qsizetype(qstrlen(SiteRoutes::Prefix)))));
+    else if (path == "/healthz")
+        // For the proxy in front: a hub whose database is out of reach takes no traffic.
+        reply(Hub.storage.reachable() ? HttpResponse::text(200, "text/plain; charset=utf-8", "ok\n")
+                                      : HttpResponse::error(503, "the database is out of reach"));
     else if (path == "/" || path == "/veltrano") {
         HttpResponse response = HttpResponse::empty(301);
         response.setHeader("Location", SiteRoutes::Prefix);

@@ -25,10 +25,14 @@ class Router : public QObject, public RequestHandler {
     bool wantsWebSocket(const HttpRequest& request) override;
     void takeWebSocket(const HttpRequest& request, QTcpSocket* socket) override;
     void handle(HttpRequest request, Reply reply) override;
+    // As the hub stops: relay connections are closed with 1001; true once they are gone.
+    void closeRelay() { RelayRooms.goAway(); }
+    bool relayClosed() const { return RelayRooms.empty(); }
 
   private:
     void route(const HttpRequest& request, Reply reply);
 
+    HubContext& Hub;
     TestSwitches Switches;
     SiteRoutes Site;
     ApiRoutes Api;

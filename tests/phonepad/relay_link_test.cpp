@@ -2,7 +2,6 @@
 // relay, and a phone joining the hub's phone side of the room named after the pairing key. The
 // phone plays as if it were on the local network; when the relay goes away and comes back, the
 // link finds it again.
-#include <QWebSocket>
 #include <gtest/gtest.h>
 
 #include "phonepad/pad_server.h"
@@ -11,6 +10,7 @@
 #include "phonepad/relay_messages.h"
 #include "platform/monotonic_clock.h"
 #include "tests/catalog/event_loop.h"
+#include "tests/phonepad/relayed_phone.h"
 #include "tests/support/configure.h"
 #include "tests/support/hub_server.h"
 
@@ -21,43 +21,8 @@ namespace {
 
 constexpr const char* Key = "abcdefgh23";
 
-// A phone on the hub's side of the room, with everything it has received.
-class RelayedPhone {
-  public:
-    explicit RelayedPhone(const HubServer& hub) {
-        QObject::connect(&Socket, &QWebSocket::textMessageReceived,
-                         [this](const QString& text) { Received.push_back(text.toStdString()); });
-        QObject::connect(&Socket, &QWebSocket::disconnected, [this] { Gone = true; });
-        Socket.open(QUrl(hub.relayPhone() + QString::fromStdString(veltrano::phonepad::RoomName(Key))));
-    }
-    // The next message, or "" when none came.
-    std::string Next() {
-        if (!RunEventsUntil([this] { return Read < Received.size() || Gone; }, 10000) ||
-            Read == Received.size())
-            return {};
-        return Received[Read++];
-    }
-    void Send(const char* text) { Socket.sendTextMessage(text); }
-    void Leave() {
-        Socket.close();
-        RunEventsUntil([this] { return Gone; });
-    }
-    bool Gone = false;
-
-  private:
-    QWebSocket Socket;
-    std::vector<std::string> Received;
-    size_t Read = 0;
-};
-
-// Phones join only once the application is in the room; until then the relay turns them away.
-std::unique_ptr<RelayedPhone> Join(const HubServer& hub) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto phone = std::make_unique<RelayedPhone>(hub);
-        if (phone->Next().starts_with(R"({"mac":)")) return phone;
-        QThread::msleep(100);
-    }
-    return nullptr;
+QString PhoneAddress(const HubServer& hub) {
+    return hub.relayPhone() + QString::fromStdString(veltrano::phonepad::RoomName(Key));
 }
 
 class RelayLinkTest : public testing::Test {
@@ -75,7 +40,7 @@ class RelayLinkTest : public testing::Test {
 } // namespace
 
 TEST_F(RelayLinkTest, ARelayedPhonePlaysLikeALocalOne) {
-    auto phone = Join(Hub);
+    auto phone = Join(PhoneAddress(Hub));
     ASSERT_TRUE(phone);
     phone->Send(R"({"hello":"Far","id":"far"})");
     EXPECT_EQ(phone->Next(), R"({"slot":0,"name":"Far"})");
@@ -94,7 +59,7 @@ TEST_F(RelayLinkTest, ARelayedPhonePlaysLikeALocalOne) {
 }
 
 TEST_F(RelayLinkTest, AKickedPhoneIsDisconnectedFromTheRelay) {
-    auto phone = Join(Hub);
+    auto phone = Join(PhoneAddress(Hub));
     ASSERT_TRUE(phone);
     phone->Send(R"({"hello":"Far","id":"far"})");
     EXPECT_EQ(phone->Next(), R"({"slot":0,"name":"Far"})");
@@ -104,7 +69,7 @@ TEST_F(RelayLinkTest, AKickedPhoneIsDisconnectedFromTheRelay) {
 }
 
 TEST_F(RelayLinkTest, FindsTheRelayAgainAfterItWentAway) {
-    auto before = Join(Hub);
+    auto before = Join(PhoneAddress(Hub));
     ASSERT_TRUE(before);
     before->Send(R"({"hello":"Far","id":"far"})");
     EXPECT_EQ(before->Next(), R"({"slot":0,"name":"Far"})");
@@ -112,7 +77,7 @@ TEST_F(RelayLinkTest, FindsTheRelayAgainAfterItWentAway) {
     EXPECT_TRUE(RunEventsUntil([&] { return before->Gone && Sessions.Held() == 0; }));
     Hub.start();
     // The first attempt after a connection that had messages comes 4 seconds later.
-    auto after = Join(Hub);
+    auto after = Join(PhoneAddress(Hub));
     ASSERT_TRUE(after);
     after->Send(R"({"hello":"Far","id":"far"})");
     EXPECT_EQ(after->Next(), R"({"slot":0,"name":"Far"})");
@@ -127,7 +92,7 @@ TEST(RelayLinkOff, NeverConnectsWhenSwitchedOff) {
     {
         veltrano::phonepad::RelayLink relay{server.Queue(), MonotonicSeconds};
         relay.Start({hub.relayHost().toStdString(), Key, server.Port(), false});
-        RelayedPhone phone(hub);
+        RelayedPhone phone(PhoneAddress(hub));
         EXPECT_EQ(phone.Next(), "");
         EXPECT_TRUE(phone.Gone);
     }
