@@ -17,6 +17,8 @@ qint64 now() {
 
 // Runs one statement with its values bound in order; false on any failure.
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) {
+    // PostgreSQL prepares no schema statements: a statement without values is run as it stands.
+    if (values.isEmpty()) return query.exec(sql);
     if (!query.prepare(sql)) return false;
     for (const QVariant& value : values) {
         // An empty QString can be a null one, which would be bound as SQL NULL.

@@ -186,7 +186,7 @@ TEST(HubFarm, TwoHubsWritingAtOnceLoseNothing) {
             for (int round = 0; round < 3; ++round) {
                 HubServer& hub = farm.hub((player + round) % 2);
                 const QByteArray game = games[round];
-                all = rate(hub, tokens[player], 1 + (player + round) % 5).status == 200 && all;
+                all = rate(hub, tokens[player], 1 + (player + round) % 5, game).status == 200 && all;
                 all = putCard(hub, tokens[player], card(char(player * 3 + round)), game).status == 200 && all;
             }
             return all;

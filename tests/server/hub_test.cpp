@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     for (int index = 1; index < argc; ++index) {
         const QByteArray argument(argv[index]);
         if (argument == "--hub-database=postgresql")
-            HubServer::useDatabase(HubServer::Database::PostgreSQL);
+            hub_test::HubServer::useDatabase(hub_test::HubServer::Database::PostgreSQL);
         else if (argument != "--hub-database=sqlite") {
             std::fprintf(stderr, "unknown argument %s\n", argv[index]);
             return 2;

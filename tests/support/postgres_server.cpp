@@ -2,10 +2,10 @@
 
 #include "tests/support/loopback_port.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QUuid>
 #include <pwd.h>
 #include <signal.h>
@@ -53,9 +53,19 @@ PostgresServer::~PostgresServer() {
     stop();
 }
 
+namespace {
+
+std::unique_ptr<PostgresServer> Shared;
+
+} // namespace
+
 PostgresServer& PostgresServer::shared() {
-    static PostgresServer server;
-    return server;
+    if (!Shared) {
+        Shared = std::make_unique<PostgresServer>();
+        // Stopped with the application object, while Qt's process and database code still work.
+        qAddPostRoutine([] { Shared.reset(); });
+    }
+    return *Shared;
 }
 
 std::unique_ptr<QProcess> PostgresServer::command(const QString& program,
@@ -88,8 +98,8 @@ void PostgresServer::start() {
                           "unix_socket_directories=", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
                           "full_page_writes=off", "-c", "max_connections=300", "-c", "shared_buffers=32MB"});
         QDeadlineTimer deadline(StartMilliseconds);
-        while (!deadline.hasExpired() && Server->state() != QProcess::NotRunning && !accepts())
-            QThread::msleep(20);
+        while (!deadline.hasExpired() && !accepts())
+            if (Server->waitForFinished(20)) break;
         if (!accepts()) {
             Server->kill();
             Server->waitForFinished();
