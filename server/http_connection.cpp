@@ -221,8 +221,12 @@ void HttpConnection::streamFile() {
     Streamer = new FileStreamer(Socket->socketDescriptor(), Pending.file, Pending.fileOffset,
                                 Pending.fileLength, this);
     connect(Streamer, &FileStreamer::progressed, &Idle, qOverload<>(&QTimer::start));
-    connect(Streamer, &FileStreamer::finished, this, [this](bool sent) {
-        Streamer->deleteLater();
+    connect(Streamer, &FileStreamer::finished, this, [this, streamer = Streamer](bool sent) {
+        // Heard once: a streamer that reports again (its socket failing after the end) changes
+        // nothing, and neither does one this connection no longer follows.
+        disconnect(streamer, &FileStreamer::finished, this, nullptr);
+        streamer->deleteLater();
+        if (Streamer != streamer) return;
         Streamer = nullptr;
         Pending = HttpResponse();
         if (!sent) {
