@@ -30,10 +30,12 @@ struct PlayingShell {
     char* argv[2] = {name, nullptr};
 
     bool Start() {
-        Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(folder.File("support")); });
+        Configure([&](VLTConfiguration& c) {
+            c.support = QString::fromStdString(folder.File("support"));
+            c.noRelay = true;
+        });
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
         qputenv("SDL_AUDIODRIVER", "dummy");
-        Configure([&](VLTConfiguration& c) { c.noRelay = true; });
         application = std::make_unique<QApplication>(argc, argv);
         controllers = std::make_unique<veltrano::platform::GameControllers>();
         VLTPhonePad::UseControllers(controllers.get());

@@ -35,10 +35,12 @@ void RunFor(double seconds) {
 
 TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
     testing_support::TemporaryFolder folder;
-    Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(folder.File("support")); });
+    Configure([&](VLTConfiguration& c) {
+        c.support = QString::fromStdString(folder.File("support"));
+        c.noRelay = true;
+    });
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.File("config")));
     qputenv("SDL_AUDIODRIVER", "dummy");
-    Configure([&](VLTConfiguration& c) { c.noRelay = true; });
     qputenv("QT_QPA_PLATFORM", "xcb");
     int argc = 1;
     char name[] = "shell_tests";

@@ -85,10 +85,12 @@ class PlaySession : public ::testing::Test {
     std::unique_ptr<VLTAppDelegate> Shell;
 
     void SetUp() override {
-        Configure([&](VLTConfiguration& c) { c.support = QString::fromStdString(Folder.File("support")); });
+        Configure([&](VLTConfiguration& c) {
+            c.support = QString::fromStdString(Folder.File("support"));
+            c.noRelay = true;
+        });
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Folder.File("config")));
         qputenv("SDL_AUDIODRIVER", "dummy");
-        Configure([&](VLTConfiguration& c) { c.noRelay = true; });
         qputenv("QT_QPA_PLATFORM", "xcb");
         Application = std::make_unique<QApplication>(Argc, Argv);
         QApplication::setOrganizationName("Veltrano");
