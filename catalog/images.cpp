@@ -97,7 +97,7 @@ void Fetch(const QString& url, const QByteArray& diskBytes, const QPointer<QWidg
         reply->deleteLater();
         const bool fetched = reply->error() == QNetworkReply::NoError &&
                              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-        const QByteArray body = fetched ? reply->readAll() : QByteArray();
+        const QByteArray body = fetched ? VLTReadLimit::Body(reply) : QByteArray();
         OnWorker([url, diskBytes, body, view] { Keep(url, diskBytes, body, view); });
     });
 }
@@ -130,6 +130,10 @@ QImage VLTImages::image(const QString& url, QWidget* view) {
     cache.loading.insert(url);
     OnWorker([url, view = QPointer<QWidget>(view)] { Load(url, view); });
     return {};
+}
+
+bool VLTImages::loading(const QString& url) {
+    return Cache().loading.contains(url);
 }
 
 void VLTImages::useClock(Clock now) {

@@ -20,6 +20,9 @@ class VLTImages {
     // failed fetch the address is not asked for again for RetryAfter. `view` is asked to redraw
     // when a new picture reaches memory, if it still exists then. Main thread only.
     static QImage image(const QString& url, QWidget* view);
+    // True while a load of `url` is under way: its disk copy is being read or its fetch has not
+    // ended. Main thread only.
+    static bool loading(const QString& url);
 
     // Long enough that redraws (several a second while a download runs) do not hammer a server
     // that refused a picture; short enough that one that failed offline comes back soon.

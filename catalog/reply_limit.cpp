@@ -2,32 +2,65 @@
 
 #include <QNetworkReply>
 #include <QVariant>
+#include <algorithm>
 
 namespace {
 
 constexpr const char* ExceededProperty = "veltranoReadLimitExceeded";
 
-// Aborted later, from the event loop: aborting inside the reply's own signal makes Qt report the
-// end twice. The read buffer holds the reply to the limit meanwhile.
-void Refuse(QNetworkReply* reply) {
-    if (reply->property(ExceededProperty).toBool()) return;
-    reply->setProperty(ExceededProperty, true);
-    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-}
+// Qt's reading thread may stop handing over data before a limited read buffer is full, and then
+// waits for the buffer to be read before it goes on; an answer that never ends would sit there
+// unread and unrefused for ever. So the body is moved out of the reply as it arrives, which keeps
+// Qt reading, and the limit is counted here. Qt's own buffer only paces the transfer.
+constexpr qint64 PaceBytes = 256 << 10;
+
+class Collected : public QObject {
+  public:
+    Collected(QNetworkReply* reply, qint64 limit) : QObject(reply), Reply(reply), Limit(limit) {
+        setObjectName(Name);
+    }
+    static constexpr const char* Name = "veltranoReadLimit";
+
+    // Takes what the reply holds; false once the body is known to pass the limit.
+    bool Drain() {
+        if (Refused) return false;
+        if (Reply->isOpen()) Body += Reply->readAll();
+        if (Body.size() > Limit) Refuse();
+        return !Refused;
+    }
+
+    // Aborted at once, inside the reply's own signal: an abort posted for later lets Qt's reading
+    // thread go on reading the connection (for ever, on a loaded machine) before it closes it.
+    void Refuse() {
+        if (Refused) return;
+        Refused = true;
+        Body = QByteArray();
+        Reply->setProperty(ExceededProperty, true);
+        Reply->abort();
+    }
+
+    QNetworkReply* const Reply;
+    const qint64 Limit;
+    QByteArray Body;
+    bool Refused = false;
+};
 
 } // namespace
 
 void VLTReadLimit::Apply(QNetworkReply* reply, qint64 limit) {
-    // One byte past the limit is enough to know the answer is too large; Qt stops reading the
-    // socket while that much waits unread.
-    reply->setReadBufferSize(limit + 1);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+    reply->setReadBufferSize(std::min(limit + 1, PaceBytes));
+    auto* collected = new Collected(reply, limit);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, collected, [reply, collected, limit] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit) Refuse(reply);
+        if (length.isValid() && length.toLongLong() > limit) collected->Refuse();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit] {
-        if (reply->bytesAvailable() > limit) Refuse(reply);
-    });
+    QObject::connect(reply, &QNetworkReply::readyRead, collected, [collected] { collected->Drain(); });
+}
+
+QByteArray VLTReadLimit::Body(QNetworkReply* reply) {
+    auto* collected =
+        dynamic_cast<Collected*>(reply->findChild<QObject*>(Collected::Name, Qt::FindDirectChildrenOnly));
+    return collected->Drain() ? collected->Body : QByteArray();
 }
 
 bool VLTReadLimit::Exceeded(const QNetworkReply* reply) {

@@ -35,8 +35,8 @@ bool IsTransportError(QNetworkReply::NetworkError error) {
 VLTHttpAnswer AnswerOf(QNetworkReply& reply) {
     VLTHttpAnswer answer;
     answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // An answer refused for its size was aborted: nothing of it is read.
-    if (!VLTReadLimit::Exceeded(&reply)) answer.body = reply.readAll();
+    // An answer refused for its size was aborted: nothing of it is kept.
+    answer.body = VLTReadLimit::Body(&reply);
     answer.headers = reply.rawHeaderPairs();
     if (VLTReadLimit::Exceeded(&reply))
         answer.transportError = QString("the server's answer is too large");
@@ -63,7 +63,10 @@ void VLTHttp::Send(Session session, const QNetworkRequest& request, const QByteA
     // A new manager starts with an empty cookie jar and no cache; it is deleted after its one
     // exchange, so nothing of it is kept.
     if (session == Session::Ephemeral) manager = VLTNetwork::newSession();
-    QNetworkReply* reply = manager->sendCustomRequest(request, method, body);
+    // A request without a body is sent without one: Qt keeps reading the connection of an aborted
+    // request that had a body to upload (an answer refused for its size would go on being read).
+    QNetworkReply* reply = body.isEmpty() ? manager->sendCustomRequest(request, method)
+                                          : manager->sendCustomRequest(request, method, body);
     VLTReadLimit::Apply(reply, limit);
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [reply, manager, session, done = std::move(done)] {

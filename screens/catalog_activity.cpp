@@ -48,7 +48,7 @@ void VLTCatalogActivity::load() {
         reply->deleteLater();
         // A body cut short (or refused for its size) is no catalog, whatever it parses as.
         const bool whole = reply->error() == QNetworkReply::NoError;
-        CatalogArrived(whole ? reply->readAll() : QByteArray(),
+        CatalogArrived(whole ? VLTReadLimit::Body(reply) : QByteArray(),
                        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     });
     loadRatings();

@@ -292,15 +292,16 @@ std::unique_ptr<FaultServer> Endless(const std::string& extraHeader = "") {
 
 void AnswersNeverEnd(Harness& harness) {
     HubServer hub;
+    // Ratings (an API answer), signing in (an identity answer) and a picture, each from its own
+    // server whose answer has no end; each reader gives up on its own.
     auto endless = Endless();
-    // Ratings (an API answer), signing in (an identity answer) and a picture, each from a server
-    // whose answer has no end; each reader gives up on its own.
     Configure([&](VLTConfiguration& c) { c.api = QString::fromStdString(endless->Url("api/")); });
     std::optional<bool> rated;
     VLTSocial::ratings([&](auto table) { rated = table.has_value(); });
     EXPECT_TRUE(RunEventsUntil([&] { return rated.has_value(); }, Generous));
     EXPECT_EQ(rated, false);
 
+    endless = Endless();
     Configure([&](VLTConfiguration& c) { c.idp = QString::fromStdString(endless->Url("idp")); });
     std::optional<std::optional<QString>> signedIn;
     VLTAccount::signInEmail("player@example.org", "correct horse", [&](auto message) { signedIn = message; });
@@ -309,12 +310,13 @@ void AnswersNeverEnd(Harness& harness) {
     EXPECT_FALSE(VLTAccount::stored());
 
     // The disk copy of a picture outlives the answer that replaced nothing.
+    endless = Endless();
     const QString picture = QString::fromStdString(endless->Url("cover.png"));
     const std::string kept = Png(Qt::red);
     WriteFile(VLTImages::diskPath(picture).toStdString(), kept);
-    const int served = endless->Served();
     VLTImages::image(picture, nullptr);
-    EXPECT_TRUE(RunEventsUntil([&] { return endless->Served() > served; }, Generous));
+    EXPECT_TRUE(RunEventsUntil([&] { return !VLTImages::loading(picture); }, Generous));
+    EXPECT_EQ(endless->Requests().size(), 1u);
     EXPECT_EQ(ReadFile(VLTImages::diskPath(picture).toStdString()), kept);
 
     // Beside it, a server that answers as it should is still read.

@@ -60,7 +60,6 @@ void FaultServer::Serve() {
         if (client < 0) continue;
         Answer(client);
         close(client);
-        ++Finished;
     }
 }
 

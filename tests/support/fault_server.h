@@ -4,7 +4,6 @@
 // long as the client reads (an answer without end). One connection at a time.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -26,8 +25,6 @@ class FaultServer {
     std::string Url(const std::string& path) const;
     // The head of every request received so far (request line and header lines).
     std::vector<std::string> Requests() const;
-    // Connections whose answer has ended (the client went, or the answer was all sent).
-    int Served() const { return Finished.load(); }
 
   private:
     void Serve();
@@ -44,7 +41,6 @@ class FaultServer {
     int StopPipe[2] = {-1, -1};
     mutable std::mutex RequestsMutex;
     std::vector<std::string> Heads;
-    std::atomic<int> Finished{0};
     std::thread Thread;
 };
 
