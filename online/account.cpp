@@ -50,6 +50,46 @@ QString SignUpMessage(const QJsonObject& answer) {
     return "Could not create the account.";
 }
 
+// The stored access token while it is good for more than a minute.
+std::optional<QString> FreshToken(const QJsonObject& account) {
+    const QString token = account.value("access_token").toString();
+    if (!VLTIdentityToken::IsThreePart(token) ||
+        account.value("expires_at").toDouble() - 60 <= VLTOnlineSettings::now())
+        return std::nullopt;
+    return token;
+}
+
+// The callers waiting for the renewal in flight; nothing while none runs.
+std::optional<QList<VLTAccount::TokenCallback>>& Renewing() {
+    static std::optional<QList<VLTAccount::TokenCallback>> waiting;
+    return waiting;
+}
+
+void HandOut(std::optional<QString> token) {
+    const QList<VLTAccount::TokenCallback> waiting = Renewing().value_or(QList<VLTAccount::TokenCallback>{});
+    Renewing().reset();
+    for (const VLTAccount::TokenCallback& callback : waiting)
+        callback(token);
+}
+
+// The renewal's answer, merged into the account as it is now. The answer is kept when the account
+// still holds the refresh token that was sent, or when its tokens could not be read at all (a
+// slow keyring) while its profile is unchanged: dropping it would lose the rotated refresh token.
+// A refused renewal hands out a token another caller (another process) obtained meanwhile.
+void Renewed(const QString& sent, const QJsonValue& profile, const std::optional<QJsonObject>& answer,
+             std::optional<QJsonObject> current) {
+    if (!current || current->value("profile") != profile) return HandOut(std::nullopt);
+    const QJsonValue stored = current->value("refresh_token");
+    const bool ours =
+        stored == QJsonValue(sent) || (stored.isUndefined() && !current->contains("access_token"));
+    if (!answer || !answer->value("access_token").isString() || !ours) return HandOut(FreshToken(*current));
+    VLTAccount::KeepTokens(*current, *answer);
+    if (!current->value("refresh_token").isString()) current->insert("refresh_token", sent);
+    const QString token = answer->value("access_token").toString();
+    // Not kept on disk, the token still serves this session.
+    VLTAccountStore::save(*current, [token](bool) { HandOut(token); });
+}
+
 } // namespace
 
 QString VLTAccount::path() {
@@ -68,6 +108,10 @@ std::optional<QJsonObject> VLTAccount::profile() {
 
 void VLTAccount::signOut() {
     VLTAccountStore::remove();
+}
+
+void VLTAccount::finishSignOut() {
+    VLTAccountStore::forgetLeftovers();
 }
 
 QByteArray VLTAccount::FormBody(const QMap<QString, QString>& fields) {
@@ -182,8 +226,7 @@ void VLTAccount::accessToken(TokenCallback callback) {
         if (!account || !account->value("profile").isObject() || !account->value("access_token").isString() ||
             !VLTIdentityToken::IsThreePart(account->value("access_token").toString()))
             return callback(std::nullopt);
-        if (account->value("expires_at").toDouble() - 60 > VLTOnlineSettings::now())
-            return callback(account->value("access_token").toString());
+        if (const auto token = FreshToken(*account)) return callback(token);
         renew(*account, callback);
     });
 }
@@ -197,20 +240,26 @@ void VLTAccount::renewedToken(TokenCallback callback) {
 
 void VLTAccount::renew(const QJsonObject& account, TokenCallback callback) {
     if (!account.value("refresh_token").isString()) return callback(std::nullopt);
+    // The provider rotates refresh tokens: a second renewal with the same one would be refused,
+    // so everyone who asks meanwhile waits for the one in flight.
+    if (Renewing()) return Renewing()->append(callback);
+    Renewing() = QList<TokenCallback>{callback};
     const QString sent = account.value("refresh_token").toString();
+    const QJsonValue profile = account.value("profile");
     tokenRequest({{"grant_type", "refresh_token"},
                   {"client_id", VLTOnlineSettings::clientId()},
                   {"refresh_token", sent}},
-                 [sent, callback](std::optional<QJsonObject> answer, std::optional<QString>) {
-                     if (!answer || !answer->value("access_token").isString()) return callback(std::nullopt);
+                 [sent, profile](std::optional<QJsonObject> answer, std::optional<QString>) {
                      // Read again: a sign-out or another sign-in meanwhile must not be undone.
-                     VLTAccountStore::load([sent, answer, callback](std::optional<QJsonObject> current) {
-                         if (!current || current->value("refresh_token") != QJsonValue(sent))
-                             return callback(std::nullopt);
-                         KeepTokens(*current, *answer);
-                         const QString token = answer->value("access_token").toString();
-                         // Not kept on disk, the token still serves this session.
-                         VLTAccountStore::save(*current, [callback, token](bool) { callback(token); });
+                     VLTAccountStore::load([sent, profile, answer](std::optional<QJsonObject> current) {
+                         Renewed(sent, profile, answer, current);
                      });
                  });
+}
+
+void VLTAccount::tokensReadable(std::function<void(bool)> done) {
+    VLTAccountStore::load([done](std::optional<QJsonObject> account) {
+        done(!account || !account->value("profile").isObject() ||
+             account->value("refresh_token").isString() || account->value("access_token").isString());
+    });
 }

@@ -33,6 +33,8 @@ class VLTAccount {
     static std::optional<QJsonObject> profile();
     // Forgets the account on this computer (file and keyring entry); nothing is sent to a server.
     static void signOut();
+    // At start: finishes a sign-out whose keyring entry could not be deleted then.
+    static void finishSignOut();
 
     // Signs in with the e-mail (blanks and tabs trimmed) and the password exactly as typed; on
     // success the account is stored before `done` runs.
@@ -41,6 +43,10 @@ class VLTAccount {
     static void signUpName(const QString& name, const QString& email, const QString& password, Done done);
     // Asks the provider to send a password-reset e-mail.
     static void resetPassword(const QString& email, Done done);
+
+    // False when the player is signed in but the account's tokens cannot be read (a keyring that
+    // does not answer, or lost them): the online services then count the player as signed out.
+    static void tokensReadable(std::function<void(bool)> done);
 
     // A usable access token, or nothing (signed out, or a token that could not be renewed). Called
     // back at once when the stored token is good for more than a minute; otherwise later, after a

@@ -110,9 +110,33 @@ void VLTAccountStore::save(const QJsonObject& account, std::function<void(bool s
     });
 }
 
-void VLTAccountStore::remove() {
-    QFile::remove(path());
+namespace {
+
+QString ForgetNotePath() {
+    return VLTAccountStore::path() + ".forget";
+}
+
+void DeleteKeyringEntry() {
     auto* job = new QKeychain::DeletePasswordJob(kKeyringService);
     job->setKey(KeyringKey());
-    RunKeyringJob(job, [](QKeychain::Job*, bool) {});
+    RunKeyringJob(job, [](QKeychain::Job* finished, bool ok) {
+        // Deleted, or there was nothing to delete: the note has done its work.
+        if (ok || (finished && finished->error() == QKeychain::EntryNotFound))
+            QFile::remove(ForgetNotePath());
+    });
+}
+
+} // namespace
+
+void VLTAccountStore::remove() {
+    // The note first: tokens left in a keyring that did not answer are deleted at the next start.
+    VLTAtomicFile::Write(ForgetNotePath(), {}, 0600);
+    QFile::remove(path());
+    DeleteKeyringEntry();
+}
+
+void VLTAccountStore::forgetLeftovers() {
+    if (!QFile::exists(ForgetNotePath())) return;
+    if (QFile::exists(path())) return void(QFile::remove(ForgetNotePath()));
+    DeleteKeyringEntry();
 }

@@ -24,6 +24,10 @@ class VLTAccountStore {
     static void load(Loaded done);
     // Replaces the account record; `done` runs on the main thread once the file is written.
     static void save(const QJsonObject& account, std::function<void(bool saved)> done);
-    // Deletes the account file and the keyring entry; failures are ignored.
+    // Deletes the account file and the keyring entry. A keyring that does not answer leaves a note
+    // beside the account file, and forgetLeftovers() tries again.
     static void remove();
+    // At start: deletes the keyring entry a sign-out could not delete, unless the player signed in
+    // again since.
+    static void forgetLeftovers();
 };

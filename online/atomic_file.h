@@ -25,4 +25,8 @@ enum class Durability {
 bool Write(const QString& path, const QByteArray& bytes, unsigned mode = 0644,
            Durability durability = Durability::Flushed);
 
+// Creates `path` whole with `bytes`, flushed, and never replaces a file already there: false when
+// `path` exists (or any step failed). For backups, which nothing may overwrite.
+bool WriteNew(const QString& path, const QByteArray& bytes, unsigned mode = 0644);
+
 } // namespace VLTAtomicFile

@@ -1,130 +1,238 @@
 #include "online/cards.h"
 
-#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <memory>
-#include <mutex>
-#include <sys/stat.h>
 
 #include "catalog/cartridge_digest.h"
 #include "catalog/library.h"
 #include "catalog/reply_limit.h"
 #include "contract/cards.h"
+#include "contract/game_id.h"
 #include "online/account.h"
 #include "online/atomic_file.h"
 #include "online/card_codec.h"
 #include "online/card_files.h"
+#include "online/card_store.h"
 #include "online/http_exchange.h"
 #include "online/online_settings.h"
+
+using namespace VLTCardStore;
 
 namespace {
 
 constexpr int kCardIdleSeconds = 8;
 
-QString SavesFile(const VLTGame& game, const QString& ending) {
-    return VLTLibrary::savesDir() + "/" + game.gameId + ending;
-}
-
-QString ServerCopyPath(const VLTGame& game) {
-    return SavesFile(game, ".server.memc");
-}
-
-QString ServerCopyRecordPath(const VLTGame& game) {
-    return SavesFile(game, ".server.sync");
-}
-
-// The card's digest, computed again only when the file changed: another file (a save replaces
-// it whole), size or time. The catalog asks for every game it shows, on every paint.
-std::optional<QString> CardDigest(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
-    struct Known {
-        ino_t file;
-        off_t size;
-        timespec modified;
-        QString digest;
-    };
-    static std::mutex lock;
-    static QHash<QString, Known> known;
-    {
-        std::lock_guard guard(lock);
-        const auto entry = known.constFind(path);
-        if (entry != known.cend() && entry->file == info.st_ino && entry->size == info.st_size &&
-            entry->modified.tv_sec == info.st_mtim.tv_sec && entry->modified.tv_nsec == info.st_mtim.tv_nsec)
-            return entry->digest;
-    }
-    // Read after the stat: a change in between makes the next stat differ, so it is hashed again.
-    const auto card = VLTCardFiles::Read(path);
-    if (!card) return std::nullopt;
-    const QString digest = Sha256Hex(*card);
-    std::lock_guard guard(lock);
-    known.insert(path, {info.st_ino, info.st_size, info.st_mtim, digest});
-    return digest;
+// The signed-in account's subject; empty when signed out.
+QString Subject() {
+    const auto profile = VLTAccount::profile();
+    return profile ? profile->value("sub").toString() : QString();
 }
 
 QString TimeStamp(const QDateTime& when) {
     return when.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// What a fetched server card means for the local files; runs on a worker thread.
-void Install(const VLTGame& game, const VLTHttpAnswer& answer) {
+QByteArray EntityTag(const QString& digest) {
+    return '"' + digest.toLatin1() + '"';
+}
+
+// One sync at a time per card: work that arrives while another runs on the same card waits for
+// it, so a game started during its own upload reads the card the upload left.
+QHash<QString, QList<std::function<void()>>>& Waiting() {
+    static QHash<QString, QList<std::function<void()>>> waiting;
+    return waiting;
+}
+
+void Release(const QString& gameId) {
+    auto found = Waiting().find(gameId);
+    if (found->isEmpty()) return void(Waiting().erase(found));
+    const std::function<void()> next = found->takeFirst();
+    next();
+}
+
+// Runs `work` when the card is free; `work` calls its argument once when it is over, which frees
+// the card and calls `done`.
+void Exclusive(const QString& gameId, std::function<void(VLTCards::Done)> work, VLTCards::Done done) {
+    auto start = [gameId, work = std::move(work), done = std::move(done)] {
+        work([gameId, done] {
+            Release(gameId);
+            if (done) done();
+        });
+    };
+    if (Waiting().contains(gameId)) return Waiting()[gameId].append(std::move(start));
+    Waiting().insert(gameId, {});
+    start();
+}
+
+// The card differs from what this account last synced, holds data and waits for no choice.
+bool Changed(const VLTGame& game, const QString& subject) {
+    const auto facts = Facts(CardPath(game));
+    if (!facts || !facts->holdsData || QFileInfo::exists(ConflictPath(game))) return false;
+    const auto record = Record(game, subject);
+    return !record || record->sha != facts->digest;
+}
+
+// The server's card fetched before play, on a worker thread.
+void Install(const VLTGame& game, const QString& subject, const VLTHttpAnswer& answer) {
     const QString sha = QString::fromLatin1(answer.header(contract::CardShaHeader));
     const QString when = QString::fromUtf8(answer.header(contract::CardUpdatedHeader));
     const auto card = VLTCardCodec::Decompress(answer.body);
     if (!card || sha.isEmpty() || Sha256Hex(*card) != sha) return;
-    const auto local = VLTCardFiles::Read(VLTCards::path(game));
-    if (local && *local == *card) return VLTCards::markSynced(game, sha, when);
-    if (!local || !VLTCardFiles::HoldsData(*local) || Sha256Hex(*local) == VLTCards::lastSynced(game)) {
-        if (VLTAtomicFile::Write(VLTCards::path(game), *card)) VLTCards::markSynced(game, sha, when);
+    // A card the player cleared here, which the server has not been told of yet, stays cleared.
+    if (const auto cleared = VLTCardFiles::ReadText(DeletePath(game)); cleared && cleared->startsWith(sha))
+        return;
+    const auto local = VLTCardFiles::Read(CardPath(game));
+    const auto record = Record(game, subject);
+    if (local && *local == *card) return MarkSynced(game, subject, {sha, when});
+    if (!local || !VLTCardFiles::HoldsData(*local) || (record && Sha256Hex(*local) == record->sha)) {
+        if (VLTAtomicFile::Write(CardPath(game), *card)) MarkSynced(game, subject, {sha, when});
         return;
     }
-    // Both sides changed since the last exchange: keep the local card for play (it is uploaded
-    // afterwards) and the server's card beside it for the player to choose.
-    if (VLTAtomicFile::Write(ServerCopyPath(game), *card))
-        VLTCardFiles::WriteRecord(ServerCopyRecordPath(game), {sha, when});
+    // The server still holds what this computer last saw: the local changes go up after play.
+    if (record && record->sha == sha) return;
+    // Both changed since they last met: the player chooses, and until then both stay.
+    KeepConflict(game, *card, {sha, when});
 }
 
-void Fetched(const VLTGame& game, const QString& token, const VLTHttpAnswer& answer,
-             const VLTCards::Done& done) {
-    if (answer.transportError) return done();
-    if (answer.status == 404) {
-        if (VLTCards::hasData(game)) return VLTCards::upload(game, token, done);
-        return done();
-    }
-    if (answer.status != 200) return done();
-    VLTHttp::Background([game, answer] { Install(game, answer); }, done);
+void Upload(const VLTGame& game, const QString& subject, const QString& token,
+            std::optional<QString> precondition, VLTCards::Done done);
+
+// GET, then install, upload or keep the server's card as a conflict.
+void Fetch(const VLTGame& game, const QString& subject, const QString& token, VLTCards::Done done) {
+    VLTHttp::Send(VLTHttp::Session::Shared, VLTCards::request(game, token), "GET", {}, VLTReadLimit::Card,
+                  [game, subject, token, done](const VLTHttpAnswer& answer) {
+                      if (answer.transportError) return done();
+                      if (answer.status == 404) {
+                          if (VLTCards::hasData(game))
+                              return Upload(game, subject, token, std::nullopt, done);
+                          return done();
+                      }
+                      if (answer.status != 200) return done();
+                      VLTHttp::Background([game, subject, answer] { Install(game, subject, answer); }, done);
+                  });
+}
+
+// PUT over the card `precondition` names (none: only where the server holds no card). A 412
+// means another computer saved since: its card is fetched and kept as a conflict.
+void Upload(const VLTGame& game, const QString& subject, const QString& token,
+            std::optional<QString> precondition, VLTCards::Done done) {
+    struct Prepared {
+        std::optional<QByteArray> body;
+        QString sha, when;
+    };
+    auto prepared = std::make_shared<Prepared>();
+    // Reading, digesting and compressing a card of up to some MiB stays off the main thread.
+    VLTHttp::Background(
+        [game, prepared] {
+            const auto card = VLTCardFiles::Read(CardPath(game));
+            if (!card) return;
+            const QFileInfo info(CardPath(game));
+            prepared->when = TimeStamp(info.exists() ? info.lastModified() : QDateTime::currentDateTimeUtc());
+            prepared->sha = Sha256Hex(*card);
+            prepared->body = VLTCardCodec::Compress(*card);
+        },
+        [game, subject, token, precondition, prepared, done] {
+            if (!prepared->body) return done();
+            QNetworkRequest put = VLTCards::request(game, token);
+            put.setHeader(QNetworkRequest::ContentTypeHeader, "application/gzip");
+            put.setRawHeader(contract::CardShaHeader, prepared->sha.toLatin1());
+            put.setRawHeader(contract::CardUpdatedHeader, prepared->when.toUtf8());
+            if (precondition)
+                put.setRawHeader("If-Match", EntityTag(*precondition));
+            else
+                put.setRawHeader("If-None-Match", "*");
+            VLTHttp::Send(VLTHttp::Session::Shared, put, "PUT", *prepared->body, VLTReadLimit::ApiAnswer,
+                          [game, subject, token, prepared, done](const VLTHttpAnswer& answer) {
+                              if (!answer.transportError && answer.status == 412)
+                                  return Fetch(game, subject, token, done);
+                              if (answer.transportError || answer.status != 200) return done();
+                              VLTHttp::Background(
+                                  [game, subject, prepared] {
+                                      MarkSynced(game, subject, {prepared->sha, prepared->when});
+                                  },
+                                  done);
+                          });
+        });
+}
+
+void UploadChanges(const VLTGame& game, const QString& subject, const QString& token, VLTCards::Done done) {
+    if (!Changed(game, subject)) return done();
+    const auto record = Record(game, subject);
+    Upload(game, subject, token, record ? std::optional(record->sha) : std::nullopt, done);
+}
+
+// Tells the server of a card cleared here: only the card this computer last saw there goes, and
+// the note stays until the server has answered.
+void SendDelete(const VLTGame& game, const QString& subject, const QString& token, VLTCards::Done done) {
+    const auto note = VLTCardFiles::ReadText(DeletePath(game));
+    const QStringList pieces = note ? note->split(' ') : QStringList();
+    if (pieces.size() != 2 || pieces[1] != subject) return done();
+    QNetworkRequest request = VLTCards::request(game, token);
+    request.setRawHeader("If-Match", EntityTag(pieces[0]));
+    VLTHttp::Send(VLTHttp::Session::Shared, request, "DELETE", {}, VLTReadLimit::ApiAnswer,
+                  [game, done](const VLTHttpAnswer& answer) {
+                      // Gone, already gone, or replaced by another computer's save (which stays): told.
+                      if (!answer.transportError &&
+                          (answer.status == 200 || answer.status == 404 || answer.status == 412))
+                          QFile::remove(DeletePath(game));
+                      done();
+                  });
+}
+
+// Runs `work` with a token for the signed-in account, on the card alone.
+void WithToken(const VLTGame& game, std::function<void(QString subject, QString token, VLTCards::Done)> work,
+               VLTCards::Done done) {
+    const QString subject = Subject();
+    Exclusive(
+        game.gameId,
+        [subject, work](VLTCards::Done finished) {
+            VLTAccount::accessToken([subject, work, finished](std::optional<QString> token) {
+                if (!token || Subject() != subject) return VLTHttp::Post(finished);
+                work(subject, *token, finished);
+            });
+        },
+        std::move(done));
+}
+
+void SendDeleteLater(const VLTGame& game) {
+    WithToken(game,
+              [game](QString subject, QString token, VLTCards::Done done) {
+                  SendDelete(game, subject, token, done);
+              },
+              {});
 }
 
 } // namespace
 
 QString VLTCards::path(const VLTGame& game) {
-    return SavesFile(game, game.zipped ? ".v32.memc" : ".memc");
+    return CardPath(game);
 }
 
 QString VLTCards::syncPath(const VLTGame& game) {
-    return SavesFile(game, ".sync");
+    return RecordPath(game);
 }
 
 bool VLTCards::hasData(const VLTGame& game) {
-    QFile file(path(game));
-    return file.open(QIODevice::ReadOnly) && VLTCardFiles::HoldsData(file.read(88));
+    const auto facts = Facts(CardPath(game));
+    return facts && facts->holdsData;
 }
 
 std::optional<QString> VLTCards::lastSynced(const VLTGame& game) {
-    const auto record = VLTCardFiles::ReadRecord(syncPath(game));
+    const auto record = Record(game, Subject());
     if (!record) return std::nullopt;
     return record->sha;
 }
 
 void VLTCards::markSynced(const VLTGame& game, const QString& sha, const std::optional<QString>& when) {
-    VLTCardFiles::WriteRecord(syncPath(game), {sha, when.value_or(QString())});
+    MarkSynced(game, Subject(), {sha, when.value_or(QString())});
 }
 
 bool VLTCards::synced(const VLTGame& game) {
-    const auto digest = CardDigest(path(game));
-    return digest && digest == lastSynced(game);
+    const auto facts = Facts(CardPath(game));
+    return facts && facts->digest == lastSynced(game);
 }
 
 QNetworkRequest VLTCards::request(const VLTGame& game, const QString& token) {
@@ -135,85 +243,104 @@ QNetworkRequest VLTCards::request(const VLTGame& game, const QString& token) {
 }
 
 void VLTCards::remove(const VLTGame& game) {
-    for (const QString& file : {path(game), syncPath(game), ServerCopyPath(game), ServerCopyRecordPath(game)})
-        QFile::remove(file);
-    if (!VLTAccount::profile()) return;
-    VLTAccount::accessToken([game](std::optional<QString> token) {
-        if (token)
-            VLTHttp::Send(VLTHttp::Session::Shared, request(game, *token), "DELETE", {},
-                          VLTReadLimit::ApiAnswer, [](const VLTHttpAnswer&) {});
-    });
+    const QString subject = Subject();
+    const bool signedIn = VLTAccount::profile().has_value();
+    // The note first: a kill after it still tells the server at the next chance.
+    if (const auto record = Record(game, subject); signedIn && record)
+        VLTCardFiles::WriteText(DeletePath(game), record->sha + " " + subject);
+    QFile::remove(CardPath(game));
+    ForgetRecord(game);
+    ForgetConflict(game);
+    if (signedIn) SendDeleteLater(game);
 }
 
 void VLTCards::upload(const VLTGame& game, const QString& token, Done done) {
-    struct Prepared {
-        std::optional<QByteArray> body;
-        QString sha, when;
-    };
-    auto prepared = std::make_shared<Prepared>();
-    // Reading, digesting and compressing a card of up to some MiB stays off the main thread.
-    VLTHttp::Background(
-        [game, prepared] {
-            const auto card = VLTCardFiles::Read(path(game));
-            if (!card) return;
-            const QFileInfo info(path(game));
-            prepared->when = TimeStamp(info.exists() ? info.lastModified() : QDateTime::currentDateTimeUtc());
-            prepared->sha = Sha256Hex(*card);
-            prepared->body = VLTCardCodec::Compress(*card);
-        },
-        [game, token, prepared, done] {
-            if (!prepared->body) return done();
-            QNetworkRequest put = request(game, token);
-            put.setHeader(QNetworkRequest::ContentTypeHeader, "application/gzip");
-            put.setRawHeader(contract::CardShaHeader, prepared->sha.toLatin1());
-            put.setRawHeader(contract::CardUpdatedHeader, prepared->when.toUtf8());
-            VLTHttp::Send(VLTHttp::Session::Shared, put, "PUT", *prepared->body, VLTReadLimit::ApiAnswer,
-                          [game, prepared, done](const VLTHttpAnswer& answer) {
-                              if (answer.transportError || answer.status != 200) return done();
-                              VLTHttp::Background(
-                                  [game, prepared] { markSynced(game, prepared->sha, prepared->when); },
-                                  done);
-                          });
-        });
+    const QString subject = Subject();
+    const auto record = Record(game, subject);
+    Upload(game, subject, token, record ? std::optional(record->sha) : std::nullopt, std::move(done));
 }
 
 void VLTCards::syncBefore(const VLTGame& game, Done done) {
     if (!VLTAccount::profile()) return done();
-    VLTAccount::accessToken([game, done](std::optional<QString> token) {
-        if (!token) return VLTHttp::Post(done);
-        VLTHttp::Send(VLTHttp::Session::Shared, request(game, *token), "GET", {}, VLTReadLimit::Card,
-                      [game, token = *token, done](const VLTHttpAnswer& answer) {
-                          Fetched(game, token, answer, done);
-                      });
-    });
+    // A conflict already waiting is fetched again too: the player then chooses between this
+    // computer's card and the server's card as it is now (the one kept before goes to the backups).
+    WithToken(
+        game,
+        [game](QString subject, QString token, Done finished) {
+            SendDelete(game, subject, token,
+                       [game, subject, token, finished] { Fetch(game, subject, token, finished); });
+        },
+        std::move(done));
 }
 
 void VLTCards::syncAfter(const VLTGame& game, Done done) {
-    if (!VLTAccount::profile() || !hasData(game)) return done();
-    if (CardDigest(path(game)).value_or(QString()) == lastSynced(game).value_or(QString())) return done();
-    VLTAccount::accessToken([game, done](std::optional<QString> token) {
-        if (!token) return VLTHttp::Post(done);
-        upload(game, *token, done);
-    });
+    if (!VLTAccount::profile() || !Changed(game, Subject())) return done();
+    WithToken(
+        game,
+        [game](QString subject, QString token, Done finished) {
+            UploadChanges(game, subject, token, finished);
+        },
+        std::move(done));
 }
 
-bool VLTCards::hasServerCopy(const VLTGame& game) {
-    return QFileInfo::exists(ServerCopyPath(game));
+void VLTCards::syncChanged() {
+    if (!VLTAccount::profile()) return;
+    const QDir saves(VLTLibrary::savesDir());
+    for (const QString& name : saves.entryList({"*.memc", "*.delete"}, QDir::Files)) {
+        VLTGame game;
+        game.zipped = name.endsWith(".v32.memc");
+        game.gameId = name.section('.', 0, 0);
+        // Only the cards the console writes: not kept server cards, backups or other names.
+        if (!contract::IsGameId(game.gameId.toStdString()) ||
+            (name.endsWith(".memc") && name != QFileInfo(CardPath(game)).fileName()))
+            continue;
+        if (name.endsWith(".delete"))
+            SendDeleteLater(game);
+        else
+            syncAfter(game, {});
+    }
 }
 
-void VLTCards::useServerCopy(const VLTGame& game, Done done) {
-    const auto copy = VLTCardFiles::Read(ServerCopyPath(game));
-    const auto record = VLTCardFiles::ReadRecord(ServerCopyRecordPath(game));
-    if (!copy || !record || Sha256Hex(*copy) != record->sha || !VLTAtomicFile::Write(path(game), *copy))
-        return done();
-    discardServerCopy(game);
-    // The server may have this computer's card by now: the chosen card counts as a change of its
-    // own, and goes up like one after play.
-    QFile::remove(syncPath(game));
-    syncAfter(game, done);
+bool VLTCards::idle() {
+    return Waiting().isEmpty();
 }
 
-void VLTCards::discardServerCopy(const VLTGame& game) {
-    QFile::remove(ServerCopyPath(game));
-    QFile::remove(ServerCopyRecordPath(game));
+std::optional<VLTCardConflict> VLTCards::conflict(const VLTGame& game) {
+    const auto pending = PendingConflict(game);
+    if (!pending) return std::nullopt;
+    return VLTCardConflict{QFileInfo(CardPath(game)).lastModified(), pending->record.when};
+}
+
+void VLTCards::resolve(const VLTGame& game, Choice choice) {
+    const auto pending = PendingConflict(game);
+    if (!pending) return;
+    const QString subject = Subject();
+    if (choice == Choice::ThisComputer) {
+        // The server's card is now the one this computer last saw there: the local card replaces
+        // it after play, over exactly that card.
+        if (!Backup(game, pending->card, QFileInfo(ConflictPath(game)).lastModified())) return;
+        MarkSynced(game, subject, pending->record);
+        return ForgetConflict(game);
+    }
+    if (const auto local = VLTCardFiles::Read(CardPath(game)); local && VLTCardFiles::HoldsData(*local))
+        if (!Backup(game, *local, QFileInfo(CardPath(game)).lastModified())) return;
+    if (!VLTAtomicFile::Write(CardPath(game), pending->card)) return;
+    MarkSynced(game, subject, pending->record);
+    ForgetConflict(game);
+}
+
+QStringList VLTCards::backups(const VLTGame& game) {
+    return VLTCardFiles::Backups(VLTLibrary::savesDir(), game.gameId);
+}
+
+bool VLTCards::restoreBackup(const VLTGame& game) {
+    const QStringList kept = backups(game);
+    if (kept.isEmpty()) return false;
+    const auto card = VLTCardFiles::Read(kept.first());
+    if (!card) return false;
+    if (const auto local = VLTCardFiles::Read(CardPath(game)); local && VLTCardFiles::HoldsData(*local))
+        if (!Backup(game, *local, QFileInfo(CardPath(game)).lastModified())) return false;
+    if (!VLTAtomicFile::Write(CardPath(game), *card)) return false;
+    QFile::remove(kept.first());
+    return true;
 }

@@ -293,7 +293,7 @@ void VLTEmulatorView::wakePointer() {
     pointerTimer->start();
 }
 
-void VLTEmulatorView::setHeld(bool hold, bool holdBack) {
+void VLTEmulatorView::setHeld(bool hold) {
     if (hold == held) return;
     held = hold;
     keyboard.ReleaseAll();
@@ -304,7 +304,7 @@ void VLTEmulatorView::setHeld(bool hold, bool holdBack) {
         unsetCursor();
     } else {
         pacer.Restart(platform::MonotonicSeconds());
-        if (holdBack) input.HoldBackHeldButtons();
+        input.HoldBackHeldButtons();
         pointerTimer->start();
     }
     applyGain();

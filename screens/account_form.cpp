@@ -17,6 +17,11 @@ bool validEmail(const QString& email) {
 VLTAccountForm::VLTAccountForm(VLTAccountService& service, Events events)
     : service(service), events(std::move(events)) {
     refreshForm();
+    // Shown as signed in, but without tokens nothing syncs: the player is told to sign in again.
+    if (signedIn())
+        service.checkSignIn(whileAlive([this](const std::optional<QString>& problem) {
+            if (problem && _message.isEmpty()) setMessage(*problem, VLTStyle::Red);
+        }));
 }
 
 QList<VLTAccountForm::Field> VLTAccountForm::fields() const {

@@ -21,4 +21,7 @@ class VLTAccountService {
     virtual void resetPassword(const QString& email, Done done) = 0;
     // Deletes the account on the server; the caller signs out on success.
     virtual void deleteAccount(Done done) = 0;
+    // Whether the signed-in account's tokens can be read (the keyring may not answer): a message
+    // for the player when they cannot, nothing when they can or when signed out.
+    virtual void checkSignIn(Done done) { done(std::nullopt); }
 };

@@ -193,6 +193,13 @@ void VLTCatalogActivity::clearCard(const VLTGame& game) {
     Changed.changed();
 }
 
+void VLTCatalogActivity::restoreCard(const VLTGame& game) {
+    if (Services.restoreCard(game))
+        showNotice(VLTCatalogTexts::restored(game.title), VLTStyle::Green);
+    else
+        showNotice(VLTCatalogTexts::NotRestored, VLTStyle::Red);
+}
+
 void VLTCatalogActivity::rate(const VLTGame& game, int stars, Finished finished) {
     Services.rate(game, stars,
                   [activity = QPointer(this), game, stars, finished = std::move(finished)](

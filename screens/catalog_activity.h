@@ -58,6 +58,8 @@ class VLTCatalogActivity : public QObject {
     void primary(const VLTGame& game);
     void remove(const VLTGame& game);
     void clearCard(const VLTGame& game);
+    // Puts the newest backup in place of the memory card, and says whether it could.
+    void restoreCard(const VLTGame& game);
     // Sends the stars; `finished` gets the error (nothing on success) and answers whether the
     // answer still matters (the overlay that asked is still open for the game).
     using Finished = std::function<bool(const std::optional<QString>& error)>;

@@ -65,10 +65,11 @@ void Progress(QPainter& painter, const VLTGameStatus& status) {
 
 constexpr qreal FixedButtonsLeft = 678;
 
-// The row of buttons that runs from the left: primary, Delete and Clear card when shown, Website.
-// Their minimum widths give way when the row would reach the fixed Rate, Share and Report buttons.
-// An armed Delete or Clear card keeps its label and place (its label turns red, and the status
-// line asks for the second press), so the confirmation never shifts the other buttons.
+// The row of buttons that runs from the left: primary, Delete, Clear card and Restore save when
+// shown, Website. Their minimum widths give way when the row would reach the fixed Rate, Share and
+// Report buttons. An armed Delete, Clear card or Restore save keeps its label and place (its label
+// turns red, and the status line asks for the second press), so the confirmation never shifts the
+// other buttons.
 void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, const VLTGameStatus& status,
          VLTCatalogHits& hits) {
     const VLTCatalogModel& model = scene.model;
@@ -82,6 +83,7 @@ void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, c
         {true, VLTCatalogTexts::primaryLabel(game, status), 150, FocusPrimary, &VLTCatalogHits::primary},
         {model.secondaryVisible, "Delete", 100, FocusDelete, &VLTCatalogHits::secondary},
         {model.cardVisible, "Clear card", 100, FocusClearCard, &VLTCatalogHits::card},
+        {model.restoreVisible, "Restore save", 100, FocusRestoreCard, &VLTCatalogHits::restore},
         {true, "Website", 100, FocusWebsite, &VLTCatalogHits::website},
     };
     qreal natural = 0;
@@ -94,7 +96,8 @@ void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, c
         if (!button.shown) continue;
         const QRectF rect(x, ButtonY, buttonWidth(button.label, crowded ? 0 : button.minimum), ButtonHeight);
         const bool armed = (button.focus == FocusDelete && model.confirmDelete) ||
-                           (button.focus == FocusClearCard && model.confirmCard);
+                           (button.focus == FocusClearCard && model.confirmCard) ||
+                           (button.focus == FocusRestoreCard && model.confirmRestore);
         drawButton(painter, rect, button.label, button.focus == FocusPrimary, model.focus == button.focus,
                    armed ? Red : MainText);
         hits.*button.hit = rect;
@@ -160,9 +163,10 @@ void VLTCatalogPaint::details(QPainter& painter, const VLTCatalogScene& scene, c
                 QColor::fromRgb(SecondaryText));
 
     const std::optional<QString> confirm =
-        scene.model.confirmDelete ? std::optional<QString>("Delete? Select again")
-        : scene.model.confirmCard ? std::optional<QString>("Clear? Select again")
-                                  : std::nullopt;
+        scene.model.confirmDelete    ? std::optional<QString>("Delete? Select again")
+        : scene.model.confirmCard    ? std::optional<QString>("Clear? Select again")
+        : scene.model.confirmRestore ? std::optional<QString>("Restore? Select again")
+                                     : std::nullopt;
     drawText(painter, QPointF(TextLeft, 448),
              QFontMetricsF(font(13)).elidedText(confirm.value_or(VLTCatalogTexts::statusLine(game, status)),
                                                 Qt::ElideRight, TextWidth),

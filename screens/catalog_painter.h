@@ -39,7 +39,7 @@ struct VLTCatalogScene {
 // Where the controls were drawn, in canvas units; empty rectangles for hidden ones.
 struct VLTCatalogHits {
     QRectF credits, account, phone, genre, search;
-    QRectF primary, secondary, card, website, rate, share, report;
+    QRectF primary, secondary, card, restore, website, rate, share, report;
     QRectF retry;        // offered in place of the strip when no catalog could be loaded
     QList<QRectF> cards; // one per shown game, also for cards scrolled out of sight
     QRectF overlay;

@@ -41,4 +41,8 @@ class VLTCatalogServices {
     virtual bool cardHasData(const VLTGame& game) = 0;
     virtual bool cardSynced(const VLTGame& game) = 0;
     virtual void removeCard(const VLTGame& game) = 0;
+    // Cards kept aside (the save not chosen in a conflict, a card a restore replaced): whether
+    // there are any, and putting the newest back in place of the card (false when it failed).
+    virtual bool cardBackups(const VLTGame& game) = 0;
+    virtual bool restoreCard(const VLTGame& game) = 0;
 };

@@ -61,6 +61,7 @@ void VLTCatalogState::updateVisibility(const VLTSelectionFacts& facts) {
     const bool game = Model.game() != nullptr;
     Model.secondaryVisible = game && facts.installed && !facts.downloading;
     Model.cardVisible = game && !facts.downloading && facts.cardData;
+    Model.restoreVisible = game && !facts.downloading && facts.cardBackups;
 }
 
 VLTCatalogAction VLTCatalogState::handleNav(int nav, const VLTSelectionFacts& facts) {
@@ -96,6 +97,7 @@ VLTCatalogAction VLTCatalogState::handleNav(int nav, const VLTSelectionFacts& fa
         Model.confirmDelete = false;
         if (Model.focus != FocusClearCard) Model.confirmCard = false;
     }
+    if (Model.focus != FocusRestoreCard) Model.confirmRestore = false;
     keepSelectionVisible();
     return action;
 }
@@ -131,6 +133,7 @@ QList<int> VLTCatalogState::DetailsOrder() const {
     QList<int> order{FocusPrimary};
     if (Model.secondaryVisible) order.append(FocusDelete);
     if (Model.cardVisible) order.append(FocusClearCard);
+    if (Model.restoreVisible) order.append(FocusRestoreCard);
     order.append({FocusWebsite, FocusRate, FocusShare, FocusReport});
     return order;
 }
@@ -155,6 +158,8 @@ VLTCatalogAction VLTCatalogState::DetailsNav(int nav, const VLTSelectionFacts& f
             return Arm(Model.confirmDelete, VLTCatalogAction::ArmDelete, VLTCatalogAction::Delete);
         case FocusClearCard:
             return Arm(Model.confirmCard, VLTCatalogAction::ArmClearCard, VLTCatalogAction::ClearCard);
+        case FocusRestoreCard:
+            return Arm(Model.confirmRestore, VLTCatalogAction::ArmRestoreCard, VLTCatalogAction::RestoreCard);
         case FocusWebsite: return VLTCatalogAction::Website;
         case FocusRate: return OpenOverlay(OverlayRate, facts);
         case FocusShare: return VLTCatalogAction::Share;
@@ -179,6 +184,7 @@ void VLTCatalogState::expireConfirmation(int generation) {
     if (generation != Generation) return;
     Model.confirmDelete = false;
     Model.confirmCard = false;
+    Model.confirmRestore = false;
 }
 
 VLTCatalogAction VLTCatalogState::OpenOverlay(int overlay, const VLTSelectionFacts& facts) {
@@ -381,6 +387,7 @@ void VLTCatalogState::clearSearch() {
 
 void VLTCatalogState::hoverControl(int focus, int cardIndex) {
     if (focus != FocusDelete) Model.confirmDelete = false;
+    if (focus != FocusRestoreCard) Model.confirmRestore = false;
     Model.focus = focus;
     if (focus == FocusStrip) select(cardIndex);
 }

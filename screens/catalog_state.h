@@ -27,6 +27,7 @@ enum VLTCatalogFocus : int {
     FocusClearCard = 10,
     FocusSearch = 11,
     FocusGenre = 12,
+    FocusRestoreCard = 13, // shown while the game's memory card has backups
 };
 
 enum VLTCatalogOverlay : int {
@@ -41,19 +42,21 @@ enum VLTCatalogOverlay : int {
 // What the view has to do after a command.
 enum class VLTCatalogAction {
     None,
-    Primary,      // play, download, update, cancel or retry the selected game
-    ArmDelete,    // first press of Delete: start the 4-second window for the second
-    ArmClearCard, // the same for Clear card
-    Delete,       // second press: remove the game from the library
-    ClearCard,    // second press: delete the memory card
-    Website,      // show the game's web page
-    Share,        // share the game
-    Credits,      // open the credits screen
-    Account,      // open the account screen
-    PhonePad,     // open the phone pairing sheet
-    SendRating,   // send the overlay's stars for the overlay's game
-    SendReport,   // send the overlay's report reason for the overlay's game
-    Retry,        // fetch the catalog again (offered while there is none to show)
+    Primary,        // play, download, update, cancel or retry the selected game
+    ArmDelete,      // first press of Delete: start the 4-second window for the second
+    ArmClearCard,   // the same for Clear card
+    Delete,         // second press: remove the game from the library
+    ClearCard,      // second press: delete the memory card
+    ArmRestoreCard, // first press of Restore save
+    RestoreCard,    // second press: put the newest backup in place of the memory card
+    Website,        // show the game's web page
+    Share,          // share the game
+    Credits,        // open the credits screen
+    Account,        // open the account screen
+    PhonePad,       // open the phone pairing sheet
+    SendRating,     // send the overlay's stars for the overlay's game
+    SendReport,     // send the overlay's report reason for the overlay's game
+    Retry,          // fetch the catalog again (offered while there is none to show)
 };
 
 // What the view knows about the selected game when a command arrives.
@@ -61,6 +64,7 @@ struct VLTSelectionFacts {
     bool installed = false;
     bool downloading = false;
     bool cardData = false;
+    bool cardBackups = false; // kept memory cards the player can restore
     bool signedIn = false;
     qint64 myStars = 0;
 };
@@ -85,10 +89,12 @@ struct VLTCatalogModel {
     std::optional<QString> overlayMessage;
     bool confirmDelete = false;
     bool confirmCard = false;
+    bool confirmRestore = false;
     bool secondaryVisible = false;
     bool cardVisible = false;
     // No catalog at all could be loaded: the strip's place offers Retry, focused with the strip.
     bool retryOffered = false;
+    bool restoreVisible = false;
 
     // The selected game, nothing when the selection is outside the shown games.
     const VLTGame* game() const {

@@ -117,4 +117,9 @@ QString shared(const QString& title) {
     return QStringLiteral("Copied %1 and its web address to the clipboard, ready to share.").arg(title);
 }
 
+QString restored(const QString& title) {
+    return QStringLiteral("The earlier save of %1 is back. The one it replaced is kept as a backup.")
+        .arg(title);
+}
+
 } // namespace VLTCatalogTexts

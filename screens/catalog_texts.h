@@ -47,6 +47,9 @@ QString thanksForRating(const QString& title, qint64 stars);
 QString thanksForReport(const QString& title);
 // What Share put on the clipboard.
 QString shared(const QString& title);
+// A kept memory card is back in place.
+QString restored(const QString& title);
+inline const QString NotRestored = QStringLiteral("Could not restore the save. Nothing was changed.");
 
 inline const QString LookingForGames = QStringLiteral("Looking for new games…");
 inline const QString Offline = QStringLiteral("Offline: showing the games you already had.");

@@ -37,6 +37,7 @@ VLTSelectionFacts VLTCatalogView::Facts() const {
         facts.installed = status.installed;
         facts.downloading = status.downloading;
         facts.cardData = status.cardData;
+        facts.cardBackups = Services->cardBackups(*selected);
         if (const std::optional<VLTRating> rating = Activity->rating(*selected)) facts.myStars = rating->mine;
     }
     return facts;

@@ -16,6 +16,7 @@ enum Part : int {
     Primary,
     Delete,
     ClearCard,
+    RestoreCard,
     Website,
     Rate,
     Share,
@@ -27,7 +28,7 @@ enum Part : int {
 
 // The part of each focus value, in VLTCatalogFocus order.
 constexpr int PartOfFocus[] = {Strip, Primary, Delete, Credits,   Account, Phone, Website,
-                               Rate,  Share,   Report, ClearCard, Search,  Genre};
+                               Rate,  Share,   Report, ClearCard, Search,  Genre, RestoreCard};
 
 QString OverlayName(const VLTCatalogModel& model) {
     const QString title = model.overlayGame ? model.overlayGame->title : QString();
@@ -54,7 +55,9 @@ QString ChoiceName(const VLTCatalogModel& model) {
 
 QList<int> VLTCatalogView::accessibleParts() const {
     QList<int> parts{Credits, Account, Phone, Genre, Search, Strip};
-    if (game()) parts << Details << Primary << Delete << ClearCard << Website << Rate << Share << Report;
+    if (game())
+        parts << Details << Primary << Delete << ClearCard << RestoreCard << Website << Rate << Share
+              << Report;
     if (State.model().retryOffered) parts << Retry;
     if (State.model().overlay != OverlayNone) parts << Overlay;
     return parts;
@@ -148,6 +151,11 @@ VLTAccessiblePart VLTCatalogView::accessiblePart(int key) const {
     case ClearCard: {
         VLTAccessiblePart part = button("Clear card", Hits.card, FocusClearCard, model.cardVisible);
         if (model.confirmCard) part.description = "Clear? Select again";
+        return part;
+    }
+    case RestoreCard: {
+        VLTAccessiblePart part = button("Restore save", Hits.restore, FocusRestoreCard, model.restoreVisible);
+        if (model.confirmRestore) part.description = "Restore? Select again";
         return part;
     }
     case Website: return button("Website", Hits.website, FocusWebsite);

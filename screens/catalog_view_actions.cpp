@@ -21,12 +21,16 @@ void VLTCatalogView::Perform(VLTCatalogAction action) {
         if (selected) Activity->primary(*selected);
         break;
     case VLTCatalogAction::ArmDelete:
-    case VLTCatalogAction::ArmClearCard: Arm(); break;
+    case VLTCatalogAction::ArmClearCard:
+    case VLTCatalogAction::ArmRestoreCard: Arm(); break;
     case VLTCatalogAction::Delete:
         if (selected) Activity->remove(*selected);
         break;
     case VLTCatalogAction::ClearCard:
         if (selected) Activity->clearCard(*selected);
+        break;
+    case VLTCatalogAction::RestoreCard:
+        if (selected) Activity->restoreCard(*selected);
         break;
     case VLTCatalogAction::Website:
         if (selected && shell) Services->showPage(*selected, shell->window());

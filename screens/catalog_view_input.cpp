@@ -62,12 +62,13 @@ std::optional<std::pair<int, int>> VLTCatalogView::HitAt(QPointF point) const {
         int focus;
         bool needsGame;
     } controls[] = {
-        {Hits.credits, FocusCredits, false}, {Hits.account, FocusAccount, false},
-        {Hits.phone, FocusPhone, false},     {Hits.genre, FocusGenre, false},
-        {Hits.search, FocusSearch, false},   {Hits.primary, FocusPrimary, true},
-        {Hits.secondary, FocusDelete, true}, {Hits.card, FocusClearCard, true},
-        {Hits.website, FocusWebsite, true},  {Hits.rate, FocusRate, true},
-        {Hits.share, FocusShare, true},      {Hits.report, FocusReport, true},
+        {Hits.credits, FocusCredits, false},    {Hits.account, FocusAccount, false},
+        {Hits.phone, FocusPhone, false},        {Hits.genre, FocusGenre, false},
+        {Hits.search, FocusSearch, false},      {Hits.primary, FocusPrimary, true},
+        {Hits.secondary, FocusDelete, true},    {Hits.card, FocusClearCard, true},
+        {Hits.restore, FocusRestoreCard, true}, {Hits.website, FocusWebsite, true},
+        {Hits.rate, FocusRate, true},           {Hits.share, FocusShare, true},
+        {Hits.report, FocusReport, true},
     };
     for (const auto& control : controls)
         if ((withGame || !control.needsGame) && control.rect.contains(point))

@@ -9,6 +9,48 @@
 
 namespace hub {
 
+namespace {
+
+// The entity tags of an If-Match or If-None-Match value: "*" stays "*", quoted tags lose their
+// quotes, weak tags keep their "W/" so that they never equal a card's digest.
+QList<QByteArray> entityTags(const QByteArray& value) {
+    QList<QByteArray> tags;
+    for (QByteArray tag : value.split(',')) {
+        tag = tag.trimmed();
+        if (tag.size() >= 2 && tag.startsWith('"') && tag.endsWith('"')) tag = tag.mid(1, tag.size() - 2);
+        if (!tag.isEmpty()) tags << tag;
+    }
+    return tags;
+}
+
+// Whether the request's If-Match and If-None-Match hold for the stored card (its digest, none when
+// there is no card). A client sends the digest of the card it last saw, or "*" in If-None-Match
+// when it saw none, so that it never replaces a card saved elsewhere since. Without either header
+// every write goes through, as it always did. The hub's storage is used from its one event-loop
+// thread, so nothing changes the card between this check and the write that follows it.
+bool preconditionsHold(const HttpRequest& request, const std::optional<StoredCard>& stored) {
+    const QByteArray digest = stored ? stored->sha.toLatin1() : QByteArray();
+    const QList<QByteArray> match = entityTags(request.header("if-match"));
+    if (!match.isEmpty() && (!stored || (!match.contains("*") && !match.contains(digest)))) return false;
+    const QList<QByteArray> noneMatch = entityTags(request.header("if-none-match"));
+    return !stored || !(noneMatch.contains("*") || noneMatch.contains(digest));
+}
+
+// Nothing when the request's preconditions hold for the stored card; else the answer to give:
+// 412 when another card than the one the client saw is stored, or the storage's failure.
+std::optional<HttpResponse> failedPrecondition(const HttpRequest& request,
+                                               const Stored<std::optional<StoredCard>>& stored) {
+    if (!stored.ok()) return storageFailed(stored.error());
+    if (preconditionsHold(request, *stored)) return std::nullopt;
+    return HttpResponse::error(412, "the stored card is not the one this request expects");
+}
+
+QByteArray entityTag(const QString& digest) {
+    return '"' + digest.toLatin1() + '"';
+}
+
+} // namespace
+
 void CardRoutes::addRoutes(RouteTable& routes) {
     const QString path = QString(Prefix) + "{game}";
     auto to = [this](HttpResponse (CardRoutes::*method)(const Call&)) {
@@ -28,6 +70,8 @@ HttpResponse CardRoutes::get(const Call& call) {
     HttpResponse response = HttpResponse::text(200, "application/gzip", (*card)->body);
     response.setHeader(contract::CardShaHeader, (*card)->sha.toLatin1());
     response.setHeader(contract::CardUpdatedHeader, (*card)->updated);
+    // The digest is the card's entity tag, which a client sends back in If-Match.
+    response.setHeader("ETag", entityTag((*card)->sha));
     response.setHeader("Cache-Control", "no-store");
     return response;
 }
@@ -41,13 +85,24 @@ HttpResponse CardRoutes::put(const Call& call) {
     if (!card) return HttpResponse::error(400, "this is not a gzip-compressed memory card");
     const QByteArray digest = QCryptographicHash::hash(*card, QCryptographicHash::Sha256).toHex();
     if (sha != digest) return HttpResponse::error(400, "the card does not match its digest");
-    const Stored<Done> stored = Hub.storage.putCard(
-        call.user->id, call.params.first(), {call.request.body, QString::fromLatin1(digest), updated});
-    return stored.ok() ? HttpResponse::json(200, {}) : storageFailed(stored.error());
+    // A client that saw another card than the one stored now would overwrite progress it never
+    // saw: nothing is stored, and it is told so.
+    const QString gameId = call.params.first();
+    if (auto failed = failedPrecondition(call.request, Hub.storage.card(call.user->id, gameId)))
+        return *failed;
+    const Stored<Done> stored =
+        Hub.storage.putCard(call.user->id, gameId, {call.request.body, QString::fromLatin1(digest), updated});
+    if (!stored.ok()) return storageFailed(stored.error());
+    HttpResponse response = HttpResponse::json(200, {});
+    response.setHeader("ETag", entityTag(QString::fromLatin1(digest)));
+    return response;
 }
 
 HttpResponse CardRoutes::remove(const Call& call) {
-    const Stored<Done> removed = Hub.storage.deleteCard(call.user->id, call.params.first());
+    const QString gameId = call.params.first();
+    if (auto failed = failedPrecondition(call.request, Hub.storage.card(call.user->id, gameId)))
+        return *failed;
+    const Stored<Done> removed = Hub.storage.deleteCard(call.user->id, gameId);
     return removed.ok() ? HttpResponse::json(200, {}) : storageFailed(removed.error());
 }
 

@@ -1,7 +1,8 @@
 // Memory cards kept per player and game under /api/veltrano/cards/<game>: GET gives the stored
 // gzip body as it was uploaded, PUT checks and stores one, DELETE forgets it. Only games of the
 // catalog have cards, and the token and the game are checked from the head, before a body of
-// card size is read.
+// card size is read. Writes honour If-Match and If-None-Match against the stored card's digest, its
+// entity tag, so that a computer never replaces a card it has not seen.
 #pragma once
 
 #include "server/route_table.h"

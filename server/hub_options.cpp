@@ -57,6 +57,7 @@ HubOptions parseOptions(const QStringList& arguments) {
         {"sign-in-window", "Seconds failed sign-ins count against an address and an account (default 900).",
          "seconds"},
         {"refresh-grace", "Seconds a renewed refresh token may still be used (default 60).", "seconds"},
+        {"sign-ups-per-address", "Accounts one address may create in an hour (default 10).", "count"},
         {"max-rooms", "Relay rooms open at once (default 1000).", "count"},
         {"phones-per-room", "Phones in one relay room (default 16).", "count"},
         {"rooms-per-address", "Relay rooms whose computers share one address (default 4).", "count"},
@@ -96,6 +97,7 @@ HubOptions parseOptions(const QStringList& arguments) {
     options.tokenLifetime = positive(parser, "token-lifetime", options.tokenLifetime);
     options.signInWindow = positive(parser, "sign-in-window", options.signInWindow);
     options.refreshGrace = positive(parser, "refresh-grace", options.refreshGrace);
+    options.signUpsPerAddress = positive(parser, "sign-ups-per-address", options.signUpsPerAddress);
     RelayLimits& relay = options.relay;
     relay.maxRooms = positive(parser, "max-rooms", relay.maxRooms);
     relay.phonesPerRoom = positive(parser, "phones-per-room", relay.phonesPerRoom);

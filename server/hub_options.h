@@ -44,6 +44,8 @@ struct HubOptions {
     // A rotated refresh token may be used again this long (overlapping renewals, a lost answer);
     // a later use revokes its whole sign-in.
     int refreshGrace = 60;
+    // Accounts one address may create in an hour (a school or a café shares one address).
+    int signUpsPerAddress = 10;
     RelayLimits relay;
     ConnectionLimits connections;
     bool testFaults = false;

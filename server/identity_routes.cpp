@@ -50,7 +50,7 @@ qint64 now() {
 IdentityRoutes::IdentityRoutes(HubContext& hub)
     : Hub(hub), Reset(hub), FailuresByAddress(FailuresPerAddress, hub.options.signInWindow),
       FailuresByAccount(FailuresPerAccount, hub.options.signInWindow),
-      SignUps(SignUpsPerAddress, SignUpWindowSeconds) {
+      SignUps(hub.options.signUpsPerAddress, SignUpWindowSeconds) {
     Pruning.setInterval(PruneMilliseconds);
     QObject::connect(&Pruning, &QTimer::timeout, [this] { pruneTokens(); });
     Pruning.start();

@@ -30,7 +30,6 @@ class IdentityRoutes {
     static constexpr int MaxDelayMs = 8000;
     static constexpr int FailuresPerAddress = 30;
     static constexpr int FailuresPerAccount = 10;
-    static constexpr int SignUpsPerAddress = 10;
     static constexpr int SignUpWindowSeconds = 3600;
 
     // Refresh tokens: a sign-in lasts at most `SessionDays`, a token unused for `IdleDays` runs

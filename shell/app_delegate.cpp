@@ -1,10 +1,14 @@
 #include "shell/app_delegate.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 
 #include "catalog/library.h"
 #include "config/configuration.h"
+#include "online/account.h"
 #include "online/cards.h"
 #include "online/social.h"
 #include "phonepad/phone_pad.h"
@@ -12,12 +16,16 @@
 #include "platform/monotonic_clock.h"
 #include "player/emulator_view.h"
 #include "screens/account_view.h"
+#include "screens/card_conflict_question.h"
 #include "screens/credits_view.h"
 #include "shell/play_session.h"
 
 namespace {
 constexpr const char* TitleSeparator = "  ·  ";
-}
+// Quitting waits this long for a card's upload (its own idle time-out), and says so after a moment.
+constexpr int QuitUploadMs = 8000;
+constexpr int SavingNoticeMs = 500;
+} // namespace
 
 VLTAppDelegate::VLTAppDelegate(veltrano::platform::GameControllers& controllers, Setup setup)
     : controllers(controllers), setup(std::move(setup)) {
@@ -37,6 +45,9 @@ void VLTAppDelegate::launch() {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (playing()) stopGame();
     });
+    // Closing the window (Quit, Ctrl+Q, the window's close button) during a game ends the game
+    // first and lets its card go up, as leaving the game would.
+    mainWindow->installEventFilter(this);
     catalog = setup.makeCatalog();
     showCatalog();
 
@@ -57,6 +68,45 @@ void VLTAppDelegate::launch() {
         VLTPhonePad::startIfPaired();
     }
     runTestHooks();
+    // Cards saved while the last run could not upload them (offline, quit at once) go up now, and
+    // a sign-out the keyring did not hear of is finished.
+    VLTCards::syncChanged();
+    VLTAccount::finishSignOut();
+}
+
+bool VLTAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != mainWindow.get() || event->type() != QEvent::Close || quitting ||
+        (!playing() && VLTCards::idle()))
+        return QObject::eventFilter(watched, event);
+    event->ignore();
+    quitAfterUploads();
+    return true;
+}
+
+void VLTAppDelegate::quitAfterUploads() {
+    quitting = true;
+    if (playing()) gameEnded();
+    auto* saving = new QLabel("Saving your memory card…", mainWindow.get());
+    saving->setStyleSheet(
+        "QLabel { color: #ECEAFF; background: #1B1838; border-radius: 12px; padding: 10px 18px; "
+        "font-size: 16px; }");
+    saving->adjustSize();
+    saving->move((mainWindow->width() - saving->width()) / 2, mainWindow->height() - saving->height() - 48);
+    auto* waiting = new QTimer(this);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    connect(waiting, &QTimer::timeout, this, [this, waiting, saving, started] {
+        if (!VLTCards::idle() && started->elapsed() < QuitUploadMs) {
+            if (started->elapsed() >= SavingNoticeMs && !saving->isVisible()) {
+                saving->show();
+                saving->raise();
+            }
+            return;
+        }
+        waiting->stop();
+        mainWindow->close();
+    });
+    waiting->start(20);
 }
 
 bool VLTAppDelegate::playing() const {
@@ -97,9 +147,26 @@ void VLTAppDelegate::playGame(const VLTGame& game) {
     if (playing() || starting) return;
     starting = true;
     VLTCards::syncBefore(game, [this, game] {
+        if (const auto conflict = VLTCards::conflict(game)) return askWhichSave(game, *conflict);
         starting = false;
         startGame(game);
     });
+}
+
+void VLTAppDelegate::askWhichSave(const VLTGame& game, const VLTCardConflict& conflict) {
+    using Answer = VLTCardConflictQuestion::Answer;
+    // `starting` stays set while the question is open: another Play waits for the answer.
+    VLTCardConflictQuestion::ask(
+        mainWindow.get(), game.title, conflict.localTime,
+        QDateTime::fromString(conflict.serverTime, Qt::ISODateWithMs), [this, game](Answer answer) {
+            starting = false;
+            if (answer == Answer::Cancel) return;
+            VLTCards::resolve(game, answer == Answer::ThisComputer ? VLTCards::Choice::ThisComputer
+                                                                   : VLTCards::Choice::OtherComputer);
+            // A choice that could not be written leaves the conflict: nothing starts on a card the
+            // player did not choose.
+            if (!VLTCards::conflict(game)) startGame(game);
+        });
 }
 
 void VLTAppDelegate::startGame(const VLTGame& game) {

@@ -17,6 +17,7 @@
 #include "shell/pad_navigation.h"
 
 class VLTEmulatorView;
+struct VLTCardConflict;
 class VLTPlaySession;
 
 namespace veltrano::platform {
@@ -58,8 +59,15 @@ class VLTAppDelegate : public QObject, public VLTShell {
     // A game of this run could not start (its OpenGL or its cartridge): the program ends with status 1.
     bool gameFailed() const { return failed; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void setScreen(QWidget* view);
+    // The card was saved here and elsewhere: the player chooses which save to play.
+    void askWhichSave(const VLTGame& game, const VLTCardConflict& conflict);
+    // Ends the game, waits (bounded) for card uploads, then closes the window.
+    void quitAfterUploads();
     void startGame(const VLTGame& game);
     // Stops the running game, noting whether it had failed to start.
     void stopGame();
@@ -80,6 +88,7 @@ class VLTAppDelegate : public QObject, public VLTShell {
     std::optional<VLTGame> played;
     bool starting = false;
     bool failed = false;
+    bool quitting = false;
     QTimer padTimer;
     veltrano::host::PadNavigator navigator;
 };

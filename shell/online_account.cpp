@@ -26,3 +26,11 @@ void VLTOnlineAccount::resetPassword(const QString& email, Done done) {
 void VLTOnlineAccount::deleteAccount(Done done) {
     VLTSocial::deleteAccount(std::move(done));
 }
+
+void VLTOnlineAccount::checkSignIn(Done done) {
+    VLTAccount::tokensReadable([done](bool readable) {
+        done(readable
+                 ? std::nullopt
+                 : std::optional<QString>("Your sign-in could not be read from the keyring. Sign in again."));
+    });
+}

@@ -12,4 +12,5 @@ class VLTOnlineAccount : public VLTAccountService {
     void signUp(const QString& name, const QString& email, const QString& password, Done done) override;
     void resetPassword(const QString& email, Done done) override;
     void deleteAccount(Done done) override;
+    void checkSignIn(Done done) override;
 };

@@ -51,3 +51,11 @@ bool VLTOnlineCatalogServices::cardSynced(const VLTGame& game) {
 void VLTOnlineCatalogServices::removeCard(const VLTGame& game) {
     VLTCards::remove(game);
 }
+
+bool VLTOnlineCatalogServices::cardBackups(const VLTGame& game) {
+    return !VLTCards::backups(game).isEmpty();
+}
+
+bool VLTOnlineCatalogServices::restoreCard(const VLTGame& game) {
+    return VLTCards::restoreBackup(game);
+}

@@ -18,4 +18,6 @@ class VLTOnlineCatalogServices : public VLTCatalogServices {
     bool cardHasData(const VLTGame& game) override;
     bool cardSynced(const VLTGame& game) override;
     void removeCard(const VLTGame& game) override;
+    bool cardBackups(const VLTGame& game) override;
+    bool restoreCard(const VLTGame& game) override;
 };

@@ -90,11 +90,11 @@ void VLTPlaySession::openMenu() {
     updateWindowManners();
 }
 
-void VLTPlaySession::closeMenu(bool byButton) {
+void VLTPlaySession::closeMenu() {
     padTimer.stop();
     overlay->hideMenu();
     game->forgetLostPads();
-    game->setHeld(false, byButton);
+    game->setHeld(false);
     game->setFocus();
     updateWindowManners();
 }
@@ -271,8 +271,7 @@ void VLTPlaySession::pollMenuPads() {
         // Keeps the lost pads' countdown going, and plays on once all of them are back.
         game->refreshLostPads();
         if (game->lostPads().empty()) {
-            // Every pad is back: play on, with whatever the returning players already hold.
-            closeMenu(false);
+            closeMenu();
             return;
         }
     }

@@ -49,9 +49,7 @@ class VLTPlaySession : public QObject {
 
     // Menu operations, also used by the quick keys.
     void openMenu();
-    // Closes the menu and plays on; `byButton` when a button closed it, which then stays away from
-    // the game until let go.
-    void closeMenu(bool byButton = true);
+    void closeMenu();
     void saveSlot(int slot);
     void loadSlot(int slot);
     void screenshot();

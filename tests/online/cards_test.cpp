@@ -11,6 +11,7 @@
 #include "catalog/library.h"
 #include "online/account.h"
 #include "online/card_codec.h"
+#include "online/card_files.h"
 #include "online/cards.h"
 #include "tests/online/online_fixture.h"
 
@@ -105,11 +106,14 @@ TEST_F(CardsTest, HasData) {
         QByteArray card;
         bool data;
     };
-    QByteArray lastWord = Card(0), pastTheWords = Card(0);
+    QByteArray lastWord = Card(0), pastTheWords = Card(0), lastByte = Card(0);
     lastWord[87] = 1;
     pastTheWords[88] = 1;
-    for (const Case& test : {Case{Card(0), false}, Case{Card('a'), true}, Case{lastWord, true},
-                             Case{pastTheWords, false}, Case{Card('a').left(87), false}}) {
+    lastByte[kCardSize - 1] = 1;
+    // Data anywhere after the signature counts: a game may keep its save past the first words.
+    for (const Case& test :
+         {Case{Card(0), false}, Case{Card('a'), true}, Case{lastWord, true}, Case{pastTheWords, true},
+          Case{lastByte, true}, Case{Card('a').left(87), true}, Case{"V32-MEMC", false}}) {
         Write(test.card);
         EXPECT_EQ(VLTCards::hasData(game), test.data) << test.card.size();
     }
@@ -183,7 +187,7 @@ TEST_F(CardsTest, ServerCardReplacesALocalCardWithoutChangesOfItsOwn) {
         Run(VLTCards::syncBefore);
         EXPECT_EQ(Local(), Card('s')) << test.what;
         EXPECT_EQ(Record(), Sha256Hex(Card('s')).toLatin1() + " 2026-01-02T03:04:05.678Z") << test.what;
-        EXPECT_FALSE(VLTCards::hasServerCopy(game)) << test.what;
+        EXPECT_FALSE(VLTCards::conflict(game)) << test.what;
     }
 }
 
@@ -251,24 +255,92 @@ TEST_F(CardsTest, DamagedServerCardsChangeNothing) {
     }
 }
 
-TEST_F(CardsTest, ConflictKeepsBothCards) {
+TEST_F(CardsTest, ConflictWaitsForThePlayerAndKeepsBothCards) {
     SignIn();
-    Write(Card('a'));
+    for (const VLTCards::Choice choice : {VLTCards::Choice::ThisComputer, VLTCards::Choice::OtherComputer}) {
+        for (const QString& backup : VLTCards::backups(game))
+            QFile::remove(backup);
+        Write(Card('a'));
+        VLTCards::markSynced(game, Sha256Hex(Card('o')), std::nullopt);
+        ServerHolds(Card('s'));
+        Run(VLTCards::syncBefore);
+        EXPECT_EQ(Local(), Card('a')) << "the local progress stays";
+        const auto conflict = VLTCards::conflict(game);
+        ASSERT_TRUE(conflict);
+        EXPECT_EQ(conflict->serverTime, "2026-01-02T03:04:05.678Z");
+        EXPECT_EQ(conflict->localTime, QFileInfo(VLTCards::path(game)).lastModified());
+        // Until the player chooses, nothing goes over either card.
+        ClearRequests();
+        EXPECT_TRUE(Run(VLTCards::syncAfter));
+        Run(VLTCards::syncBefore);
+        EXPECT_EQ(CardRequests("PUT"), 0);
+        EXPECT_EQ(ServerCard(), Card('s'));
+        EXPECT_EQ(Local(), Card('a'));
+        ASSERT_TRUE(VLTCards::conflict(game));
+
+        VLTCards::resolve(game, choice);
+        EXPECT_FALSE(VLTCards::conflict(game));
+        const bool here = choice == VLTCards::Choice::ThisComputer;
+        EXPECT_EQ(Local(), here ? Card('a') : Card('s'));
+        ASSERT_EQ(VLTCards::backups(game).size(), 1);
+        EXPECT_EQ(*VLTCardFiles::Read(VLTCards::backups(game).first()), here ? Card('s') : Card('a'));
+        // The chosen card goes up over exactly the card the player saw.
+        Run(VLTCards::syncAfter);
+        EXPECT_EQ(ServerCard(), Local());
+        EXPECT_TRUE(VLTCards::synced(game));
+        // The save not chosen comes back from the details; the one it replaces is kept in turn.
+        ASSERT_TRUE(VLTCards::restoreBackup(game));
+        EXPECT_EQ(Local(), here ? Card('s') : Card('a'));
+        ASSERT_EQ(VLTCards::backups(game).size(), 1);
+        EXPECT_EQ(*VLTCardFiles::Read(VLTCards::backups(game).first()), here ? Card('a') : Card('s'));
+    }
+}
+
+TEST_F(CardsTest, AServerCardEqualToTheRecordIsNoConflict) {
+    SignIn();
+    // Played offline since the last sync: the server still holds what this computer last saw.
+    ServerHolds(Card('o'));
     VLTCards::markSynced(game, Sha256Hex(Card('o')), std::nullopt);
-    ServerHolds(Card('s'));
+    Write(Card('a'));
     Run(VLTCards::syncBefore);
-    EXPECT_EQ(Local(), Card('a')) << "the local progress is kept for play";
-    ASSERT_TRUE(VLTCards::hasServerCopy(game));
-    // After play the local card goes up as usual; the server's earlier card is still here.
+    EXPECT_FALSE(VLTCards::conflict(game));
+    EXPECT_EQ(Local(), Card('a'));
     Run(VLTCards::syncAfter);
     EXPECT_EQ(ServerCard(), Card('a'));
-    ASSERT_TRUE(VLTCards::hasServerCopy(game));
-    // The player chooses the other computer's card.
-    Run(VLTCards::useServerCopy);
-    EXPECT_EQ(Local(), Card('s'));
-    EXPECT_FALSE(VLTCards::hasServerCopy(game));
-    EXPECT_EQ(ServerCard(), Card('s'));
-    EXPECT_TRUE(VLTCards::synced(game));
+}
+
+TEST_F(CardsTest, AnUploadOverACardSavedElsewhereBecomesAConflict) {
+    SignIn();
+    Write(Card('a'));
+    Run(VLTCards::syncAfter);
+    ASSERT_TRUE(VLTCards::synced(game));
+    ServerHolds(Card('s')); // another computer saved meanwhile
+    Write(Card('b'));
+    Run(VLTCards::syncAfter);
+    EXPECT_EQ(ServerCard(), Card('s')) << "the other computer's save was replaced";
+    const QJsonArray puts = Requests("/api/veltrano/cards/star-catcher");
+    QJsonObject lastPut;
+    for (const QJsonValue& request : puts)
+        if (request.toObject().value("method") == "PUT") lastPut = request.toObject();
+    EXPECT_EQ(lastPut.value("headers").toObject().value("if-match").toString(),
+              '"' + Sha256Hex(Card('a')) + '"');
+    EXPECT_TRUE(VLTCards::conflict(game));
+    EXPECT_EQ(Local(), Card('b'));
+}
+
+TEST_F(CardsTest, AClearTheServerCouldNotHearIsSentLater) {
+    SignIn();
+    Write(Card('a'));
+    Run(VLTCards::syncAfter);
+    hub.setFault("DELETE /api/veltrano/cards/star-catcher", {{"status", 503}});
+    VLTCards::remove(game);
+    ASSERT_TRUE(testing_support::RunEventsUntil([&] { return VLTCards::idle(); }));
+    EXPECT_EQ(ServerCard(), Card('a'));
+    // The next start tells the server first: the card does not come back.
+    hub.clearFaults();
+    Run(VLTCards::syncBefore);
+    EXPECT_FALSE(QFile::exists(VLTCards::path(game)));
+    EXPECT_TRUE(ServerCard().isEmpty());
 }
 
 TEST_F(CardsTest, ServerThatNeverAnswersLetsTheGameStart) {

@@ -6,7 +6,7 @@
 #include "online/online_settings.h"
 #include "tests/support/configure.h"
 
-OnlineTest::OnlineTest() {
+OnlineTest::OnlineTest(const QStringList& hubArguments) : hub(QString(), hubArguments) {
     hub.useInThisProcess();
     Configure([&](VLTConfiguration& c) {
         c.support = QString::fromStdString(folder.File("support"));

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -16,7 +17,8 @@ using testing_support::HubServer;
 
 class OnlineTest : public testing::Test {
   protected:
-    OnlineTest();
+    // `hubArguments` are added to the hub's command line.
+    explicit OnlineTest(const QStringList& hubArguments = {});
     ~OnlineTest() override;
 
     // Creates the account at the hub and signs in; fails the test when either step fails.

@@ -198,4 +198,15 @@ TEST_F(AccountForm, AnAnswerAfterThePlayerLeftIsDropped) {
     EXPECT_TRUE(account.signedInAs.has_value());
 }
 
+TEST_F(AccountForm, ASignInWhoseTokensCannotBeReadSaysSo) {
+    account.signInProblem = "Your sign-in could not be read from the keyring. Sign in again.";
+    signIn();
+    EXPECT_EQ(form->message(), *account.signInProblem);
+    EXPECT_EQ(form->messageColor(), VLTStyle::Red);
+    // Signed out, there is nothing to read.
+    account.signedInAs.reset();
+    form = make();
+    EXPECT_TRUE(form->message().isEmpty());
+}
+
 } // namespace

@@ -22,6 +22,7 @@ struct RecordedServices : VLTCatalogServices {
     Rated pendingRate;
     Reported pendingReport;
     QSet<QString> cardsWithData;
+    QSet<QString> backups; // games whose memory card has kept backups
 
     std::optional<QJsonObject> profile() override { return signedIn; }
     void ratings(Ratings done) override { done(QHash<QString, VLTRating>{{"star-catcher", {4.5, 2, 0}}}); }
@@ -40,6 +41,11 @@ struct RecordedServices : VLTCatalogServices {
     bool cardHasData(const VLTGame& game) override { return cardsWithData.contains(game.gameId); }
     bool cardSynced(const VLTGame&) override { return false; }
     void removeCard(const VLTGame& game) override;
+    bool cardBackups(const VLTGame& game) override { return backups.contains(game.gameId); }
+    bool restoreCard(const VLTGame& game) override {
+        events.append("restore card " + game.gameId);
+        return backups.contains(game.gameId);
+    }
 };
 
 struct RecordedShell : VLTShell {

@@ -128,6 +128,27 @@ TEST_F(CatalogViewTest, DeleteAndClearCardNeedASecondPress) {
     EXPECT_TRUE(Services->events.contains("remove card star-catcher"));
 }
 
+TEST_F(CatalogViewTest, RestoreSaveAppearsWithBackupsAndNeedsASecondPress) {
+    ServeCatalog();
+    Open();
+    WaitForCatalog();
+    const VLTGame game = *View->game();
+    Services->cardsWithData.insert(game.gameId);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(View->model().focus, FocusWebsite) << "no backups: no Restore save";
+    Services->backups.insert(game.gameId);
+    Key(Qt::Key_Left);
+    ASSERT_EQ(View->model().focus, FocusRestoreCard);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(View->model().confirmRestore);
+    EXPECT_FALSE(Services->events.contains("restore card star-catcher"));
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(Services->events.contains("restore card star-catcher"));
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::restored(game.title));
+}
+
 TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
     ServeCatalog();
     Open();

@@ -34,6 +34,8 @@ struct FakeAccount : VLTAccountService {
         calls << "delete";
         pending = std::move(done);
     }
+    std::optional<QString> signInProblem; // what checkSignIn answers
+    void checkSignIn(Done done) override { done(signInProblem); }
     // Answers the request in flight: success signs in as Ann when it was a sign-in or sign-up.
     void answer(std::optional<QString> error = std::nullopt) {
         ASSERT_TRUE(pending) << "no request in flight";

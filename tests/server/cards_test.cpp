@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <optional>
 #include <zlib.h>
 
 using namespace hub_test;
@@ -34,11 +35,13 @@ QByteArray sha(const QByteArray& bytes) {
 
 HubServer::Answer put(HubServer& hub, const QString& token, const QByteArray& body, const QByteArray& digest,
                       const QByteArray& updated = "2026-12-16T11:46:19.250Z",
-                      const QByteArray& game = "star-catcher") {
+                      const QByteArray& game = "star-catcher", const Headers& preconditions = {}) {
     return hub.request("PUT", "/api/veltrano/cards/" + game, body,
-                       bearer(token) + Headers{{"Content-Type", "application/gzip"},
-                                               {"X-Card-Sha", digest},
-                                               {"X-Card-Updated", updated}});
+                       bearer(token) +
+                           Headers{{"Content-Type", "application/gzip"},
+                                   {"X-Card-Sha", digest},
+                                   {"X-Card-Updated", updated}} +
+                           preconditions);
 }
 
 HubServer::Answer get(HubServer& hub, const QString& token, const QByteArray& game = "star-catcher") {
@@ -129,4 +132,57 @@ TEST(HubCards, AnUploadLargerThanAnyCompressedCardIsRefusedBeforeItIsRead) {
     const QString token = accountToken(hub, "ada@example.org");
     const QByteArray tooLarge(qsizetype(compressBound(CardSize)) + 65, 'x');
     EXPECT_EQ(put(hub, token, tooLarge, sha(card(0))).status, 413);
+}
+
+TEST(HubCards, ConditionalWritesReplaceOnlyTheCardTheClientSaw) {
+    HubServer hub;
+    const QString token = accountToken(hub, "ada@example.org");
+    const auto tag = [](const QByteArray& bytes) { return '"' + sha(bytes) + '"'; };
+    const auto stored = [&] { return headerOf(get(hub, token), "X-Card-Sha"); };
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> before; // the stored card, none when there is no card
+        Headers preconditions;
+        int status;
+    };
+    const Case cases[] = {
+        {"no record, no card", std::nullopt, {{"If-None-Match", "*"}}, 200},
+        {"no record, another computer's card", card(1), {{"If-None-Match", "*"}}, 412},
+        {"the card last seen", card(1), {{"If-Match", tag(card(1))}}, 200},
+        {"a card changed since", card(2), {{"If-Match", tag(card(1))}}, 412},
+        {"a card deleted since", std::nullopt, {{"If-Match", tag(card(1))}}, 412},
+        {"one of several tags", card(2), {{"If-Match", tag(card(1)) + ", " + tag(card(2))}}, 200},
+        {"a weak tag never matches", card(1), {{"If-Match", "W/" + tag(card(1))}}, 412},
+        {"any card, none stored", std::nullopt, {{"If-Match", "*"}}, 412},
+        {"any card", card(1), {{"If-Match", "*"}}, 200},
+        {"a hub client without preconditions", card(2), {}, 200},
+    };
+    for (const Case& test : cases) {
+        hub.request("DELETE", "/api/veltrano/cards/star-catcher", {}, bearer(token));
+        if (test.before) {
+            ASSERT_EQ(put(hub, token, gzip(*test.before), sha(*test.before)).status, 200);
+        }
+        const HubServer::Answer answer =
+            put(hub, token, gzip(card(9)), sha(card(9)), "t", "star-catcher", test.preconditions);
+        EXPECT_EQ(answer.status, test.status) << test.what;
+        // Refused, nothing is stored; stored, the answer names the new card.
+        const QByteArray expected = test.status == 200 ? sha(card(9)) : test.before ? sha(*test.before) : "";
+        EXPECT_EQ(stored(), expected) << test.what;
+        if (test.status == 200) {
+            EXPECT_EQ(headerOf(answer, "ETag"), tag(card(9))) << test.what;
+        }
+    }
+    EXPECT_EQ(headerOf(get(hub, token), "ETag"), tag(card(9)));
+
+    // A delete can be conditional too: a card that changed since is kept.
+    const auto remove = [&](const QByteArray& match) {
+        return hub
+            .request("DELETE", "/api/veltrano/cards/star-catcher", {},
+                     bearer(token) + Headers{{"If-Match", match}})
+            .status;
+    };
+    EXPECT_EQ(remove(tag(card(1))), 412);
+    EXPECT_EQ(stored(), sha(card(9)));
+    EXPECT_EQ(remove(tag(card(9))), 200);
+    EXPECT_EQ(get(hub, token).status, 404);
 }
