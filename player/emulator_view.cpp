@@ -293,7 +293,7 @@ void VLTEmulatorView::wakePointer() {
     pointerTimer->start();
 }
 
-void VLTEmulatorView::setHeld(bool hold) {
+void VLTEmulatorView::setHeld(bool hold, bool holdBack) {
     if (hold == held) return;
     held = hold;
     keyboard.ReleaseAll();
@@ -304,7 +304,7 @@ void VLTEmulatorView::setHeld(bool hold) {
         unsetCursor();
     } else {
         pacer.Restart(platform::MonotonicSeconds());
-        input.HoldBackHeldButtons();
+        if (holdBack) input.HoldBackHeldButtons();
         pointerTimer->start();
     }
     applyGain();

@@ -58,8 +58,9 @@ class VLTEmulatorView : public QOpenGLWidget {
 
     // Holds the game still (the pause menu, a lost pad): no frames run, the sound fades out; on
     // release it fades back in and the game goes on from the very frame it stopped at. Buttons
-    // still held at the release stay away from the game until let go.
-    void setHeld(bool held);
+    // still held at the release stay away from the game until let go, unless `holdBack` is false
+    // (the game goes on by itself, so no held button closed anything).
+    void setHeld(bool held, bool holdBack = true);
     bool isHeld() const { return held; }
     // The console's state as the core serializes it; nothing when the core cannot.
     std::optional<std::vector<uint8_t>> saveState();

@@ -19,8 +19,8 @@ VLTQuestion* ask(QWidget* over, const QString& title, const QDateTime& localTime
                          ". The save you do not play is kept as a backup: Restore save in the game's details "
                          "brings it back.";
     return VLTQuestion::ask(
-        over, "Which save of " + title + "?", text, {{"This computer"}, {"Other computer"}, {"Cancel"}},
-        int(Answer::Cancel),
+        over, "Which save of " + title + "?", text,
+        {{"Play this computer's save"}, {"Play the other computer's save"}, {"Cancel"}}, int(Answer::Cancel),
         [answered = std::move(answered)](int answer) { answered(static_cast<Answer>(answer)); });
 }
 

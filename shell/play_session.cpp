@@ -90,11 +90,11 @@ void VLTPlaySession::openMenu() {
     updateWindowManners();
 }
 
-void VLTPlaySession::closeMenu() {
+void VLTPlaySession::closeMenu(bool byButton) {
     padTimer.stop();
     overlay->hideMenu();
     game->forgetLostPads();
-    game->setHeld(false);
+    game->setHeld(false, byButton);
     game->setFocus();
     updateWindowManners();
 }
@@ -271,7 +271,8 @@ void VLTPlaySession::pollMenuPads() {
         // Keeps the lost pads' countdown going, and plays on once all of them are back.
         game->refreshLostPads();
         if (game->lostPads().empty()) {
-            closeMenu();
+            // Every pad is back: play on, with whatever the returning players already hold.
+            closeMenu(false);
             return;
         }
     }

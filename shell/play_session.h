@@ -49,7 +49,9 @@ class VLTPlaySession : public QObject {
 
     // Menu operations, also used by the quick keys.
     void openMenu();
-    void closeMenu();
+    // Closes the menu and plays on; `byButton` when a button closed it, which then stays away from
+    // the game until let go.
+    void closeMenu(bool byButton = true);
     void saveSlot(int slot);
     void loadSlot(int slot);
     void screenshot();

@@ -12,6 +12,7 @@ using namespace VLTStyle;
 
 namespace {
 
+// The panel widens past this when its answers need more room on their row.
 constexpr qreal PanelWidth = 560;
 constexpr qreal Padding = 32;
 constexpr qreal ButtonHeight = 44;
@@ -129,12 +130,19 @@ void VLTQuestion::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    const qreal inner = PanelWidth - 2 * Padding;
+    QList<qreal> widths;
+    qreal row = -ButtonGap;
+    for (const Answer& answer : Answers) {
+        widths.append(buttonWidth(answer.label, 120));
+        row += widths.last() + ButtonGap;
+    }
+    const qreal panelWidth = std::clamp(row + 2 * Padding, PanelWidth, qreal(CanvasWidth) - 2 * Padding);
+    const qreal inner = panelWidth - 2 * Padding;
     const qreal titleHeight = wrappedHeight(inner, 2, Title, TitleFont());
     const qreal textHeight = Text.isEmpty() ? 0 : wrappedHeight(inner, TextLines, Text, TextFont(), 1.2);
     const qreal height =
         Padding + titleHeight + (Text.isEmpty() ? 0 : 12 + textHeight) + 28 + ButtonHeight + Padding;
-    const QRectF panel((CanvasWidth - PanelWidth) / 2, (CanvasHeight - height) / 2, PanelWidth, height);
+    const QRectF panel((CanvasWidth - panelWidth) / 2, (CanvasHeight - height) / 2, panelWidth, height);
     painter.setPen(QPen(QColor::fromRgb(DimStar), 1));
     painter.setBrush(QColor::fromRgb(Panel));
     painter.drawRoundedRect(panel, 16, 16);
@@ -151,9 +159,8 @@ void VLTQuestion::paintEvent(QPaintEvent*) {
     const qreal y = panel.bottom() - Padding - ButtonHeight;
     QList<QRectF> rects(Answers.size());
     for (int k = int(Answers.size()) - 1; k >= 0; --k) {
-        const qreal width = buttonWidth(Answers[k].label, 120);
-        rects[k] = QRectF(right - width, y, width, ButtonHeight);
-        right -= width + ButtonGap;
+        rects[k] = QRectF(right - widths[k], y, widths[k], ButtonHeight);
+        right -= widths[k] + ButtonGap;
     }
     for (int k = 0; k < Answers.size(); ++k)
         drawButton(painter, rects[k], Answers[k].label, k == Cancel, k == Focus,

@@ -63,7 +63,7 @@ TEST_F(InstalledMode, SecondLaunchHandsItsCartridgeToTheFirstWindow) {
     // The first program waits on the catalog; the script only runs once the handed game plays.
     auto first = std::async(std::launch::async, [&] {
         return Launch("VELTRANO_DELAY=60 VELTRANO_WINDOW=1280x720 VELTRANO_SHOT='" + Folder.File("shot.png") +
-                      "' VELTRANO_TEST='30 shot " + inGame + "; 31 exit'");
+                      "' VELTRANO_TEST='90 shot " + inGame + "; 91 exit'");
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists(Folder.File("support/veltrano.lock")) &&

@@ -53,8 +53,8 @@ TEST_F(Shell, AccountScreenShowsTheAccountFilesMode) {
         screens_test::SamePicture(Shot(hooks), Golden("account-signed-out"), "app-account-signed-out"));
     WriteFile(Folder.File("account.json"),
               R"({"profile":{"name":"Ann Example","email":"ann@example.com"},"expires_at":0})");
-    // Scripted navigation reaches the screen's form: right moves to Delete account.
-    EXPECT_TRUE(screens_test::SamePicture(Shot(hooks + " VELTRANO_NAV=right"),
+    // Scripted navigation reaches the screen's form: from Back, left moves to Delete account.
+    EXPECT_TRUE(screens_test::SamePicture(Shot(hooks + " VELTRANO_NAV=left"),
                                           Golden("account-signed-in-delete"), "app-account-signed-in"));
 }
 
@@ -63,9 +63,10 @@ TEST_F(Shell, ScriptedNavigationReachesTheScreen) {
     const QImage scrolled = Shot("VELTRANO_SCREEN=credits VELTRANO_DELAY=2 VELTRANO_WINDOW=1024x576 "
                                  "VELTRANO_NAV=down,+0.2,jump,down");
     ASSERT_EQ(scrolled.size(), QSize(1024, 576));
-    // The page moves, the background stays; below the gradient's top the two match.
-    EXPECT_TRUE(screens_test::SamePicture(scrolled.copy(0, 150, 1024, 146),
-                                          Golden("credits-top").copy(0, 430, 1024, 146),
+    // The page moves, the background stays; below the gradient's top the two match, left of the
+    // scroll bar and above the fade that says the page goes on.
+    EXPECT_TRUE(screens_test::SamePicture(scrolled.copy(0, 150, 960, 80),
+                                          Golden("credits-top").copy(0, 430, 960, 80),
                                           "app-credits-scrolled"));
 }
 

@@ -3,6 +3,7 @@
 // that change nothing. The memory cache lives for the whole process, so every test uses addresses
 // of its own (each server has its own port).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -180,14 +181,20 @@ TEST_F(ArtworkCache, ServerBytesEqualToTheDiskCopyChangeNothing) {
     const QString url = Url("blue.png?same");
     SetDiskCopy(url, Blue);
     const std::string file = VLTImages::diskPath(url).toStdString();
-    const auto written = std::filesystem::last_write_time(file);
+    // Reading the copy marks it as recently used (its time changes); writing it again would
+    // replace the file.
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto written = inode();
     ASSERT_TRUE(ShowsColor(url, Qt::blue, &View));
     ASSERT_TRUE(RunEventsUntil([&] { return View.Paints > 0; }));
     ASSERT_TRUE(RunEventsUntil([&] { return Gets("blue.png?same") == 1; }));
     const int paints = View.Paints;
     RunEventsUntil([] { return false; }, 500); // the fetch's answer arrives meanwhile
     EXPECT_EQ(View.Paints, paints);
-    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+    EXPECT_EQ(inode(), written);
 }
 
 TEST_F(ArtworkCache, DiskFilesAreNamedByTheAddressDigest) {

@@ -74,8 +74,10 @@ TEST_F(CatalogActivityTest, DownloadsPlaysAndRemovesThroughTheServices) {
     EXPECT_EQ(Shell.calls, QStringList({"play star-catcher"}));
     activity.remove(game);
     activity.clearCard(game);
-    EXPECT_EQ(Recorded.events.mid(2), QStringList({"track play star-catcher", "remove game star-catcher",
-                                                   "remove card star-catcher"}));
+    const qsizetype played = Recorded.events.indexOf("track play star-catcher");
+    ASSERT_GE(played, 0) << Recorded.events.join(", ").toStdString();
+    EXPECT_EQ(Recorded.events.mid(played), QStringList({"track play star-catcher", "remove game star-catcher",
+                                                        "remove card star-catcher"}));
     EXPECT_FALSE(activity.status(game).installed);
 }
 

@@ -43,7 +43,7 @@ TEST(Credits, ThePageHasTheFiveSectionsAndTheThirdPartySoftware) {
         titles << section.title;
     EXPECT_EQ(titles, (QStringList{"Veltrano", "Games", "V32", "License (3-clause BSD)", "libretro API",
                                    "Third-party software"}));
-    EXPECT_TRUE(sections[0].body.contains("Website: https://veltrano.org"));
+    EXPECT_TRUE(sections[0].body.contains("Website: https://veltrano.example/"));
     EXPECT_TRUE(sections[3].body.contains("Copyright (c)"));
     for (const char* component : {"Qt 6, including Qt WebEngine", "SDL 2", "zlib", "simdjson", "OpenSSL",
                                   "libqrencode", "QtKeychain", "Inter", "Noto", "DejaVu"})
