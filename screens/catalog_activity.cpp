@@ -35,7 +35,7 @@ void VLTCatalogActivity::load() {
             HaveGames = HaveGames || !games->isEmpty();
             Changed.games(*games);
         }
-    SetNotice(VLTCatalogTexts::LookingForGames, VLTStyle::SecondaryText);
+    SetNotice(VLTCatalogTexts::lookingForGames(), VLTStyle::SecondaryText);
     Loading = true;
     Failed = false;
 
@@ -67,7 +67,7 @@ void VLTCatalogActivity::CatalogArrived(const QByteArray& data, int status) {
         SetNotice(std::nullopt, 0);
         Changed.games(*games);
     } else {
-        SetNotice(HaveGames ? VLTCatalogTexts::Offline : VLTCatalogTexts::NoCatalog, VLTStyle::Gold);
+        SetNotice(HaveGames ? VLTCatalogTexts::offline() : VLTCatalogTexts::noCatalog(), VLTStyle::Gold);
     }
     Changed.changed();
 }
@@ -210,9 +210,10 @@ void VLTCatalogActivity::rate(const VLTGame& game, int stars, Finished finished)
                   });
 }
 
-void VLTCatalogActivity::report(const VLTGame& game, const QString& reason, Finished finished) {
+void VLTCatalogActivity::report(const VLTGame& game, const QString& reason, const QString& comment,
+                                Finished finished) {
     Services.report(
-        game, reason,
+        game, reason, comment,
         [activity = QPointer(this), game, finished = std::move(finished)](std::optional<QString> message) {
             if (!activity || !finished(message)) return;
             if (!message) activity->showNotice(VLTCatalogTexts::thanksForReport(game.title), VLTStyle::Green);

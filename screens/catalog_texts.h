@@ -2,6 +2,7 @@
 // from drawing so their rules are tested as plain functions.
 #pragma once
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -21,6 +22,12 @@ struct VLTGameStatus {
     std::optional<QString> error = std::nullopt; // of the last download
     bool cardData = false;
     bool cardSynced = false; // signed in and the card equals the server's copy
+};
+
+// The catalog screen's translation context, for the files of its family that are no QObject: every
+// text the screen shows is translated as "VLTCatalogView", whichever file draws it.
+struct VLTCatalogWords {
+    Q_DECLARE_TR_FUNCTIONS(VLTCatalogView)
 };
 
 namespace VLTCatalogTexts {
@@ -48,12 +55,9 @@ QString thanksForReport(const QString& title);
 // What Share put on the clipboard.
 QString shared(const QString& title);
 
-inline const QString LookingForGames = QStringLiteral("Looking for new games…");
-inline const QString Offline = QStringLiteral("Offline: showing the games you already had.");
-inline const QString NoCatalog =
-    QStringLiteral("Could not load the catalog. Check the Internet connection and open Veltrano again.");
-inline const QString Footer =
-    QStringLiteral("◀ ▶  choose a game     ▼  options     ↩ / A  select     esc / B  back     Ctrl+F  search"
-                   "     F11  full screen");
+QString lookingForGames();
+QString offline();
+QString noCatalog();
+QString footer();
 
 } // namespace VLTCatalogTexts

@@ -44,16 +44,17 @@ VLTMainWindow::VLTMainWindow(VLTShell& shell) {
 }
 
 void VLTMainWindow::buildMenu(VLTShell& shell) {
-    QMenu* app = menuBar()->addMenu("&Veltrano");
-    app->addAction("About Veltrano", [&shell] { shell.showCredits(); });
-    app->addAction("Phone Joystick…", QKeySequence(Qt::CTRL | Qt::Key_J), [&shell] { shell.showPhonePad(); });
+    QMenu* app = menuBar()->addMenu(tr("&Veltrano"));
+    app->addAction(tr("About Veltrano"), [&shell] { shell.showCredits(); });
+    app->addAction(tr("Phone Joystick…"), QKeySequence(Qt::CTRL | Qt::Key_J),
+                   [&shell] { shell.showPhonePad(); });
     app->addSeparator();
     QAction* quit =
-        app->addAction("Quit Veltrano", QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
+        app->addAction(tr("Quit Veltrano"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
     quit->setMenuRole(QAction::QuitRole);
 
-    QMenu* view = menuBar()->addMenu("V&iew");
-    fullScreenAction = view->addAction("Enter Full Screen", [this] {
+    QMenu* view = menuBar()->addMenu(tr("V&iew"));
+    fullScreenAction = view->addAction(tr("Enter Full Screen"), [this] {
         if (isFullScreen())
             showNormal();
         else
@@ -62,9 +63,9 @@ void VLTMainWindow::buildMenu(VLTShell& shell) {
     fullScreenAction->setShortcuts(
         {QKeySequence(Qt::Key_F11), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_F)});
 
-    QMenu* windows = menuBar()->addMenu("&Window");
-    windows->addAction("Minimize", QKeySequence(Qt::CTRL | Qt::Key_M), this, &QWidget::showMinimized);
-    windows->addAction("Zoom", [this] {
+    QMenu* windows = menuBar()->addMenu(tr("&Window"));
+    windows->addAction(tr("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, &QWidget::showMinimized);
+    windows->addAction(tr("Zoom"), [this] {
         if (isMaximized())
             showNormal();
         else
@@ -109,7 +110,7 @@ void VLTMainWindow::closeEvent(QCloseEvent* event) {
 
 void VLTMainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange)
-        fullScreenAction->setText(isFullScreen() ? "Exit Full Screen" : "Enter Full Screen");
+        fullScreenAction->setText(isFullScreen() ? tr("Exit Full Screen") : tr("Enter Full Screen"));
     QMainWindow::changeEvent(event);
 }
 

@@ -30,7 +30,7 @@ class CatalogActivityTest : public CatalogViewTest {
                                                        Games = games;
                                                    }});
         Activity->load();
-        EXPECT_TRUE(RunEventsUntil([&] { return Activity->notice() != VLTCatalogTexts::LookingForGames; }));
+        EXPECT_TRUE(RunEventsUntil([&] { return Activity->notice() != VLTCatalogTexts::lookingForGames(); }));
         return *Activity;
     }
 
@@ -52,10 +52,10 @@ TEST_F(CatalogActivityTest, HandsOverTheCachedCatalogThenTheCurrentOne) {
 }
 
 TEST_F(CatalogActivityTest, SaysOfflineOnlyWhenItHasGamesToShow) {
-    EXPECT_EQ(Start().notice(), VLTCatalogTexts::NoCatalog);
+    EXPECT_EQ(Start().notice(), VLTCatalogTexts::noCatalog());
     EXPECT_TRUE(Shown.isEmpty());
     CacheCatalog();
-    EXPECT_EQ(Start().notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(Start().notice(), VLTCatalogTexts::offline());
     EXPECT_EQ(Activity->noticeColor(), VLTStyle::Gold);
 }
 
@@ -87,10 +87,10 @@ TEST_F(CatalogActivityTest, AnswersThatNoLongerMatterChangeNothing) {
     activity.rate(game, 3, [](const std::optional<QString>&) { return false; });
     Recorded.pendingRate(VLTRating{3, 1, 3}, std::nullopt);
     EXPECT_EQ(activity.rating(game)->mine, 0); // still the fetched rating
-    EXPECT_EQ(activity.notice(), VLTCatalogTexts::NoCatalog);
+    EXPECT_EQ(activity.notice(), VLTCatalogTexts::noCatalog());
 
     std::optional<QString> seen = "none yet";
-    activity.report(game, "broken", [&](const std::optional<QString>& error) {
+    activity.report(game, "broken", "", [&](const std::optional<QString>& error) {
         seen = error;
         return true;
     });

@@ -121,6 +121,13 @@ const GoldenCase Cases[] = {
          Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
          Navs(s, {VLTNavSelect, VLTNavDown, VLTNavDown, VLTNavSelect}, SignedIn);
      }},
+    // "Something else" with a comment longer than its field: its end and the caret stay in sight.
+    {"overlay-report-comment",
+     [](CatalogScene& s) {
+         Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
+         Navs(s, {VLTNavSelect}, SignedIn);
+         s.state.typeInComment("The stars stop falling after level 3 and the music keeps playing over the menu");
+     }},
     {"overlay-sign-in",
      [](CatalogScene& s) {
          Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavSelect});
