@@ -29,6 +29,8 @@ VLTCatalogActivity::VLTCatalogActivity(VLTCatalogServices& services, Listener li
 VLTCatalogActivity::~VLTCatalogActivity() = default;
 
 void VLTCatalogActivity::load() {
+    // The server may have changed since the last load (the player chose another one).
+    Base = VLTOnlineSettings::catalogBase();
     QFile cached(VLTLibrary::catalogPath());
     if (cached.open(QIODevice::ReadOnly))
         if (const auto games = VLTGame::parse(cached.readAll(), Base)) {
@@ -67,7 +69,7 @@ void VLTCatalogActivity::CatalogArrived(const QByteArray& data, int status) {
         SetNotice(std::nullopt, 0);
         Changed.games(*games);
     } else {
-        SetNotice(HaveGames ? VLTCatalogTexts::offline() : VLTCatalogTexts::noCatalog(), VLTStyle::Gold);
+        SetNotice(HaveGames ? VLTCatalogTexts::offline() : VLTCatalogTexts::noCatalog(Base), VLTStyle::Gold);
     }
     Changed.changed();
 }

@@ -151,8 +151,8 @@ void CommentField(QPainter& painter, const VLTCatalogScene& scene, const QRectF&
     const qreal left = box.x() + 16, width = box.width() - 32, y = box.center().y() - height / 2;
     const QString& comment = scene.model.reportComment;
     if (comment.isEmpty()) {
-        drawText(painter, QPointF(left, y), VLTCatalogWords::tr("Type a few words of your own (optional)"), text,
-                 QColor::fromRgb(SecondaryText));
+        drawText(painter, QPointF(left, y), VLTCatalogWords::tr("Type a few words of your own (optional)"),
+                 text, QColor::fromRgb(SecondaryText));
     }
     const qreal shift = std::max(0.0, textWidth(comment, text) + 4 - width);
     painter.save();

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace VLTCatalogTexts {
 
@@ -126,9 +127,11 @@ QString offline() {
     return VLTCatalogWords::tr("Offline: showing the games you already had.");
 }
 
-QString noCatalog() {
+QString noCatalog(const QString& base) {
     return VLTCatalogWords::tr(
-        "Could not load the catalog. Check the Internet connection and open Veltrano again.");
+               "Could not load the catalog from %1. Try again, or choose another catalog server "
+               "in the Veltrano menu.")
+        .arg(QUrl(base).authority());
 }
 
 QString footer() {

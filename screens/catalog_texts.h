@@ -57,7 +57,9 @@ QString shared(const QString& title);
 
 QString lookingForGames();
 QString offline();
-QString noCatalog();
+// No catalog could be fetched nor was cached: names the server tried (the host and port of the
+// catalog base `base`) and where another one is chosen.
+QString noCatalog(const QString& base);
 QString footer();
 
 } // namespace VLTCatalogTexts

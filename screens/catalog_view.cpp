@@ -72,6 +72,11 @@ void VLTCatalogView::handleNav(VLTNav nav) {
     update();
 }
 
+void VLTCatalogView::reload() {
+    Activity->load();
+    update();
+}
+
 void VLTCatalogView::typeInSearch(const QString& text) {
     if (State.typeInSearch(text)) update();
 }

@@ -5,6 +5,7 @@
 
 #include "catalog/library.h"
 #include "config/configuration.h"
+#include "online/account.h"
 #include "online/cards.h"
 #include "online/social.h"
 #include "phonepad/phone_pad.h"
@@ -13,7 +14,9 @@
 #include "player/emulator_view.h"
 #include "screens/account_view.h"
 #include "screens/credits_view.h"
+#include "shell/catalog_server.h"
 #include "shell/play_session.h"
+#include "shell/server_sheet.h"
 
 namespace {
 constexpr const char* TitleSeparator = "  ·  ";
@@ -91,6 +94,29 @@ void VLTAppDelegate::showAccount() {
 
 void VLTAppDelegate::showPhonePad() {
     VLTPhonePad::showPairing(mainWindow.get());
+}
+
+void VLTAppDelegate::showCatalogServer() {
+    using namespace veltrano::shell;
+    if (mainWindow->sheet()) return;
+    VLTServerSheet::open(mainWindow.get(), {ChosenServer(), EnvironmentNamesServer()},
+                         [this](const QString& root) { return useCatalogServer(root); });
+}
+
+std::optional<QString> VLTAppDelegate::useCatalogServer(const QString& root) {
+    using namespace veltrano::shell;
+    const QString before = ChosenServer();
+    ChooseServer(root);
+    if (const QString error = setup.connectServer ? setup.connectServer() : QString(); !error.isEmpty()) {
+        ChooseServer(before);
+        setup.connectServer();
+        return QCoreApplication::translate("VLTServerSheet", "The built-in catalog server did not start: %1")
+            .arg(error);
+    }
+    // Accounts and their tokens belong to the server that made them: none goes to another one.
+    if (root != before && VLTAccount::profile()) VLTAccount::signOut();
+    if (auto* screen = dynamic_cast<VLTCatalogScreen*>(catalog)) screen->reload();
+    return std::nullopt;
 }
 
 void VLTAppDelegate::playGame(const VLTGame& game) {

@@ -3,8 +3,11 @@
 #include "config/configuration.h"
 #include "shell/local_hub.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QUrl>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace veltrano::shell {
@@ -24,6 +27,34 @@ HubAddresses AddressesOfHub(const QString& root) {
 
 QString ChosenServer() {
     return QSettings("Veltrano", "Veltrano").value(ServerKey).toString();
+}
+
+void ChooseServer(const QString& root) {
+    QSettings settings("Veltrano", "Veltrano");
+    if (root.isEmpty())
+        settings.remove(ServerKey);
+    else
+        settings.setValue(ServerKey, root);
+}
+
+std::optional<QString> ServerRootOf(const QString& typed, QString* error) {
+    const QUrl url(typed.trimmed(), QUrl::StrictMode);
+    const bool web = url.scheme() == "http" || url.scheme() == "https";
+    if (!url.isValid() || !web || url.host().isEmpty() || url.hasQuery() || url.hasFragment() ||
+        !url.userInfo().isEmpty()) {
+        *error =
+            QCoreApplication::translate("VLTServerSheet", "Type the address of a catalog server, starting "
+                                                          "with http:// or https://, such as "
+                                                          "https://hub.example.org/");
+        return std::nullopt;
+    }
+    QString path = url.path();
+    for (const char* end : {"catalog.json", "veltrano/"})
+        if (path.endsWith(end)) path.chop(int(std::strlen(end)));
+    if (!path.endsWith('/')) path += '/';
+    QUrl root = url;
+    root.setPath(path);
+    return root.toString(QUrl::FullyEncoded);
 }
 
 bool EnvironmentNamesServer() {
@@ -46,17 +77,21 @@ void UseHub(const HubAddresses& addresses) {
     VLTSetConfig(std::move(configuration));
 }
 
-void ConnectCatalogServer(VLTLocalHub& localHub, const QString& resourceFolder) {
-    if (EnvironmentNamesServer()) return;
+QString ConnectCatalogServer(VLTLocalHub& localHub, const QString& resourceFolder) {
+    if (EnvironmentNamesServer()) return "";
     QString root = ChosenServer();
-    if (root.isEmpty()) root = localHub.start(VLTLocalHub::Installed(resourceFolder));
+    if (!root.isEmpty())
+        localHub.stop();
+    else if (root = localHub.address(); root.isEmpty())
+        root = localHub.start(VLTLocalHub::Installed(resourceFolder));
     if (root.isEmpty()) {
         std::fprintf(stderr, "veltrano: the built-in catalog server did not start: %s\n",
                      qPrintable(localHub.error()));
-        return;
+        return localHub.error();
     }
     if (!root.endsWith('/')) root += '/';
     UseHub(AddressesOfHub(root));
+    return "";
 }
 
 } // namespace veltrano::shell

@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
         controllers,
         {.makeCatalog =
              [] { return new VLTCatalogView(nullptr, std::make_unique<VLTOnlineCatalogServices>()); },
-         .resourceFolder = resources});
+         .resourceFolder = resources,
+         .connectServer =
+             [&localHub, resources] { return veltrano::shell::ConnectCatalogServer(localHub, resources); }});
     running = &shell;
     shell.launch();
     if (!line.Rom.empty()) shell.playFile(QString::fromStdString(line.Rom));

@@ -12,7 +12,6 @@
 
 #include "navigation/navigation.h"
 #include "platform/resource_folder.h"
-#include "style/question.h"
 
 namespace {
 
@@ -48,6 +47,7 @@ void VLTMainWindow::buildMenu(VLTShell& shell) {
     app->addAction(tr("About Veltrano"), [&shell] { shell.showCredits(); });
     app->addAction(tr("Phone Joystick…"), QKeySequence(Qt::CTRL | Qt::Key_J),
                    [&shell] { shell.showPhonePad(); });
+    app->addAction(tr("Catalog Server…"), [&shell] { shell.showCatalogServer(); });
     app->addSeparator();
     QAction* quit =
         app->addAction(tr("Quit Veltrano"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
@@ -97,9 +97,10 @@ void VLTMainWindow::resizeContent(QSize size) {
 QWidget* VLTMainWindow::sheet() const {
     for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return dialog;
-    // The question has no meta-object of its own, so it is told apart by its C++ type.
+    // The sheets drawn in the screens' style (the question, the catalog server) are children that
+    // take the screens' commands, told apart from the screen itself by not being the central one.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (dynamic_cast<VLTQuestion*>(child) && child->isVisible()) return child;
+        if (child != centralWidget() && dynamic_cast<VLTScreen*>(child) && child->isVisible()) return child;
     return nullptr;
 }
 

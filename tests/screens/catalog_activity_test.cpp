@@ -3,8 +3,10 @@
 // the notice line.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include "catalog/library.h"
+#include "online/online_settings.h"
 #include "screens/catalog_activity.h"
 #include "style/screen_style.h"
 #include "tests/catalog/event_loop.h"
@@ -52,7 +54,10 @@ TEST_F(CatalogActivityTest, HandsOverTheCachedCatalogThenTheCurrentOne) {
 }
 
 TEST_F(CatalogActivityTest, SaysOfflineOnlyWhenItHasGamesToShow) {
-    EXPECT_EQ(Start().notice(), VLTCatalogTexts::noCatalog());
+    EXPECT_EQ(Start().notice(), VLTCatalogTexts::noCatalog(VLTOnlineSettings::catalogBase()));
+    // The server tried is named: the player can tell the built-in one from a community's hub.
+    EXPECT_TRUE(Activity->notice()->contains(QUrl(VLTOnlineSettings::catalogBase()).authority()));
+    EXPECT_FALSE(Activity->notice()->contains("open Veltrano again"));
     EXPECT_TRUE(Shown.isEmpty());
     CacheCatalog();
     EXPECT_EQ(Start().notice(), VLTCatalogTexts::offline());
@@ -87,7 +92,7 @@ TEST_F(CatalogActivityTest, AnswersThatNoLongerMatterChangeNothing) {
     activity.rate(game, 3, [](const std::optional<QString>&) { return false; });
     Recorded.pendingRate(VLTRating{3, 1, 3}, std::nullopt);
     EXPECT_EQ(activity.rating(game)->mine, 0); // still the fetched rating
-    EXPECT_EQ(activity.notice(), VLTCatalogTexts::noCatalog());
+    EXPECT_EQ(activity.notice(), VLTCatalogTexts::noCatalog(VLTOnlineSettings::catalogBase()));
 
     std::optional<QString> seen = "none yet";
     activity.report(game, "broken", "", [&](const std::optional<QString>& error) {

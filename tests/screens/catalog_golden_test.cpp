@@ -126,7 +126,8 @@ const GoldenCase Cases[] = {
      [](CatalogScene& s) {
          Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
          Navs(s, {VLTNavSelect}, SignedIn);
-         s.state.typeInComment("The stars stop falling after level 3 and the music keeps playing over the menu");
+         s.state.typeInComment(
+             "The stars stop falling after level 3 and the music keeps playing over the menu");
      }},
     {"overlay-sign-in",
      [](CatalogScene& s) {

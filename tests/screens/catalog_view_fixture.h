@@ -49,6 +49,7 @@ struct RecordedShell : VLTShell {
     void showCatalog() override { calls.append("catalog"); }
     void showCredits() override { calls.append("credits"); }
     void showAccount() override { calls.append("account"); }
+    void showCatalogServer() override { calls.append("server"); }
     void showPhonePad() override { calls.append("phone"); }
     void playGame(const VLTGame& game) override { calls.append("play " + game.gameId); }
 };

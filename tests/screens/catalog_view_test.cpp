@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "catalog/library.h"
+#include "online/online_settings.h"
 #include "style/screen_style.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/screens/catalog_games.h"
@@ -37,7 +38,7 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
     // No catalog served: the server answers 404.
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::noCatalog());
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::noCatalog(VLTOnlineSettings::catalogBase()));
     EXPECT_EQ(View->activity().noticeColor(), VLTStyle::Gold);
 
     CacheCatalog();

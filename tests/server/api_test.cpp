@@ -126,7 +126,9 @@ TEST(HubApi, ReportsKeepThePlayersCommentWithinItsLimit) {
         const HubServer::Answer answer =
             hub.request("POST", QByteArray("/api/veltrano/games/") + game + "/report", compact(body),
                         bearer(token) + jsonBody());
-        if (answer.status != 200) EXPECT_FALSE(json(answer.body).value("error").toString().isEmpty());
+        if (answer.status != 200) {
+            EXPECT_FALSE(json(answer.body).value("error").toString().isEmpty());
+        }
         return answer.status;
     };
     const QString longest(contract::ReportCommentLimit, QChar(u'é'));

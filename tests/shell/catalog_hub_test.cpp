@@ -32,6 +32,7 @@ struct QuietShell : VLTShell {
     void showCredits() override {}
     void showAccount() override {}
     void showPhonePad() override {}
+    void showCatalogServer() override {}
     void playGame(const VLTGame& game) override { played.append(game.gameId); }
 };
 

@@ -82,7 +82,7 @@ TEST_F(TranslationsTest, EveryTextAsksForItsTranslationInItsScreensContext) {
     };
     const Case cases[] = {
         {"VLTCatalogView", [] { return VLTCatalogTexts::lookingForGames(); }},
-        {"VLTCatalogView", [] { return VLTCatalogTexts::noCatalog(); }},
+        {"VLTCatalogView", [] { return VLTCatalogTexts::noCatalog("http://127.0.0.1:8000/veltrano/"); }},
         {"VLTCatalogView", [] { return VLTCatalogTexts::footer(); }},
         {"VLTCatalogView", [] { return VLTCatalogTexts::noMatch("zzz", QString("Puzzle")); }},
         {"VLTCatalogView", [&] { return VLTCatalogTexts::statusLine(game, installed); }},
