@@ -26,10 +26,9 @@ Words WordsFor(const VLTCatalogScene& scene) {
         return {"…", VLTCatalogTexts::lookingForGames(),
                 VLTCatalogWords::tr(
                     "The catalog is on its way. Games you download stay on this computer and play offline.")};
-    return {
-        "!", VLTCatalogWords::tr("Could not load the catalog"),
-        VLTCatalogWords::tr("Check the Internet connection, then try again. Games you download stay on this "
-                            "computer and play offline.")};
+    // The notice names the server that did not answer; it is said here, in its place.
+    return {"!", VLTCatalogWords::tr("Could not load the catalog"),
+            scene.notice.value_or(VLTCatalogWords::tr("Check the connection, then try again."))};
 }
 
 } // namespace

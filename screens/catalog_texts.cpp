@@ -128,9 +128,8 @@ QString offline() {
 }
 
 QString noCatalog(const QString& base) {
-    return VLTCatalogWords::tr(
-               "Could not load the catalog from %1. Try again, or choose another catalog server "
-               "in the Veltrano menu.")
+    return VLTCatalogWords::tr("The catalog server %1 did not answer. Check the connection and try again, or "
+                               "choose another server with Catalog Server… in the Veltrano menu.")
         .arg(QUrl(base).authority());
 }
 

@@ -57,14 +57,24 @@ std::optional<QString> ServerRootOf(const QString& typed, QString* error) {
     return root.toString(QUrl::FullyEncoded);
 }
 
+namespace {
+
+// The configuration as the environment made it, noted before this file first changes it: an
+// address the environment set still wins, and a later change of server replaces only what
+// UseHub put there itself.
+const VLTConfiguration& FromEnvironment() {
+    static const VLTConfiguration fromEnvironment = VLTConfig();
+    return fromEnvironment;
+}
+
+} // namespace
+
 bool EnvironmentNamesServer() {
-    return !VLTConfig().base.value_or(QString()).isEmpty();
+    return !FromEnvironment().base.value_or(QString()).isEmpty();
 }
 
 void UseHub(const HubAddresses& addresses) {
-    // An address the environment set at start-up still wins; those are noted on the first call,
-    // so a later change of server replaces only what this function put there itself.
-    static const VLTConfiguration fromEnvironment = VLTConfig();
+    const VLTConfiguration& fromEnvironment = FromEnvironment();
     VLTConfiguration configuration = VLTConfig();
     const auto use = [](std::optional<QString>& field, const std::optional<QString>& given,
                         const QString& value) {

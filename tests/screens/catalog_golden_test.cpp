@@ -86,6 +86,14 @@ const GoldenCase Cases[] = {
          s.notice = "Offline: showing the games you already had.";
          s.noticeColor = VLTStyle::Gold;
      }},
+    // No catalog and none cached: the empty state names the server that did not answer, with Retry.
+    {"empty-no-catalog",
+     [](CatalogScene& s) {
+         s.state.showGames({});
+         s.state.offerRetry(true);
+         s.notice = VLTCatalogTexts::noCatalog("https://hub.example.org/veltrano/");
+         s.noticeColor = VLTStyle::Gold;
+     }},
     {"notice-no-match",
      [](CatalogScene& s) {
          s.state.openSearch();
