@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMouseEvent>
 #include <QNetworkReply>
 #include <QPainter>
@@ -30,16 +29,13 @@ constexpr int CheckMilliseconds = 15'000;
 
 VLTServerSheet* VLTServerSheet::open(QWidget* window, Current current, Use use) {
     auto* sheet = new VLTServerSheet(window->window(), std::move(current), std::move(use));
-    sheet->Before = window->window()->focusWidget();
-    sheet->show();
-    sheet->raise();
+    sheet->showOverWindow();
     sheet->FocusRow();
     return sheet;
 }
 
 VLTServerSheet::VLTServerSheet(QWidget* window, Current current, Use use)
-    : QWidget(window), Now(std::move(current)), UseServer(std::move(use)), Field(new QLineEdit(this)) {
-    setAttribute(Qt::WA_DeleteOnClose);
+    : VLTWindowSheet(window), Now(std::move(current)), UseServer(std::move(use)), Field(new QLineEdit(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName(tr("Catalog server"));
@@ -50,29 +46,16 @@ VLTServerSheet::VLTServerSheet(QWidget* window, Current current, Use use)
     Field->setText(Now.root);
     Field->installEventFilter(this);
     connect(Field, &QLineEdit::returnPressed, this, [this] { press(UseTyped); });
-    window->installEventFilter(this);
-    Place();
-}
-
-void VLTServerSheet::Place() {
-    QRect area = parentWidget()->rect();
-    // The menu stays usable above the sheet, as it does above the question.
-    if (const auto* main = qobject_cast<QMainWindow*>(parentWidget()))
-        if (main->menuWidget() && main->menuWidget()->isVisible())
-            area.setTop(main->menuWidget()->geometry().bottom() + 1);
-    setGeometry(area);
 }
 
 bool VLTServerSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) Place();
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) raise();
     // In the field, the keys that move between rows and cancel are the sheet's.
     if (watched == Field && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Tab) return handleNav(VLTNavDown), true;
         if (key == Qt::Key_Escape) return handleNav(VLTNavBack), true;
     }
-    return QWidget::eventFilter(watched, event);
+    return VLTWindowSheet::eventFilter(watched, event);
 }
 
 void VLTServerSheet::FocusRow() {
@@ -149,8 +132,7 @@ void VLTServerSheet::Say(const QString& text, QRgb color) {
 void VLTServerSheet::Close() {
     for (QNetworkReply* reply : Network.findChildren<QNetworkReply*>())
         reply->disconnect(this);
-    close();
-    if (Before) Before->setFocus(Qt::OtherFocusReason);
+    closeSheet();
 }
 
 QRectF VLTServerSheet::buttonRect(Button button) const {

@@ -9,17 +9,17 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QNetworkAccessManager>
-#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 #include "navigation/navigation.h"
+#include "style/window_sheet.h"
 
 class QLineEdit;
 
-class VLTServerSheet : public QWidget, public VLTScreen {
+class VLTServerSheet : public VLTWindowSheet, public VLTScreen {
     Q_DECLARE_TR_FUNCTIONS(VLTServerSheet)
 
   public:
@@ -50,7 +50,6 @@ class VLTServerSheet : public QWidget, public VLTScreen {
 
   private:
     VLTServerSheet(QWidget* window, Current current, Use use);
-    void Place();
     void FocusRow();
     void Check(const QString& root);
     void Switch(const QString& root);
@@ -68,5 +67,4 @@ class VLTServerSheet : public QWidget, public VLTScreen {
     QRectF FieldRect;
     QList<QRectF> Rects; // canvas units
     QNetworkAccessManager Network;
-    QPointer<QWidget> Before;
 };

@@ -245,7 +245,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Check the Internet connection, then try again. Games you download stay on this computer and play offline.</source>
+        <source>Check the connection, then try again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -465,7 +465,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Could not load the catalog from %1. Try again, or choose another catalog server in the Veltrano menu.</source>
+        <source>The catalog server %1 did not answer. Check the connection and try again, or choose another server with Catalog Server… in the Veltrano menu.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
