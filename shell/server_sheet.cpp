@@ -112,7 +112,7 @@ void VLTServerSheet::Check(const QString& root) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError && status == 0)
             return Say(tr("No catalog server answered at %1: %2").arg(root, reply->errorString()), Red);
-        if (status != 200 || !VLTGame::parse(reply->readAll(), root + "veltrano/"))
+        if (status != 200 || !VLTGame::parse(VLTReadLimit::Body(reply), root + "veltrano/"))
             return Say(tr("%1 answered, but not with a Veltrano catalog.").arg(root), Red);
         Switch(root);
     });
