@@ -45,7 +45,12 @@ QString OverlayName(const VLTCatalogModel& model) {
 QString ChoiceName(const VLTCatalogModel& model) {
     switch (model.overlay) {
     case OverlayRate: return VLTSocial::starWord(model.choice);
-    case OverlayReport: return VLTSocial::reasonLabel(model.choice);
+    case OverlayReport:
+        // The comment is read with the reason it belongs to.
+        if (model.choice == VLTCatalogState::OtherReason && !model.reportComment.isEmpty())
+            return VLTCatalogWords::tr("%1: %2").arg(VLTSocial::reasonLabel(model.choice),
+                                                     model.reportComment);
+        return VLTSocial::reasonLabel(model.choice);
     case OverlaySignIn:
         return model.choice == 0 ? VLTCatalogWords::tr("Sign in") : VLTCatalogWords::tr("Not now");
     case OverlaySearch: return model.query;
