@@ -24,13 +24,20 @@ constexpr qint64 ProgressIntervalMs = 150;
 // more than the copy.
 constexpr qint64 BlockSize = 1 << 20;
 
-const QString SaveFailed = "could not save the game";
-const QString TooLarge = "the server sent more than the game's size";
+QString SaveFailed() {
+    return QCoreApplication::translate("VLTDownload", "could not save the game");
+}
+
+QString TooLarge() {
+    return QCoreApplication::translate("VLTDownload", "the server sent more than the game's size");
+}
 
 // A catalog without the size still bounds what a server can write to disk: no cartridge the
 // console can load, nor a package the zip reader can open, is larger.
 constexpr qint64 UnknownSizeLimit = qint64(4) << 30;
-const QString TimedOut = "the request timed out";
+QString TimedOut() {
+    return QCoreApplication::translate("VLTDownload", "the request timed out");
+}
 
 // Checking a whole game takes seconds. The checks queue on a thread of their own, so that the
 // pictures and package descriptions on the global pool never wait behind two of them. The pool
@@ -106,7 +113,7 @@ bool VLTDownload::AcceptResponse() {
     Responded = true;
     if (status != 200 && status != 206) {
         EndTransfer();
-        Finish("the server answered " + QString::number(status));
+        Finish(QCoreApplication::translate("VLTDownload", "the server answered %1").arg(status));
         return false;
     }
     // 200 is the whole file whatever was asked for; 206 continues the bytes already held.
@@ -126,7 +133,7 @@ bool VLTDownload::AcceptResponse() {
     Out.setFileName(VLTLibrary::partPath(Game));
     if (!Out.open(mode)) {
         EndTransfer();
-        Finish(SaveFailed);
+        Finish(SaveFailed());
         return false;
     }
     return true;
@@ -143,7 +150,7 @@ void VLTDownload::ReceiveData() {
         }
         if (Out.write(Block.data(), count) != count) {
             EndTransfer();
-            Finish(SaveFailed);
+            Finish(SaveFailed());
             return;
         }
     }
@@ -164,7 +171,7 @@ void VLTDownload::TransferEnded() {
     if (Reply->error() == QNetworkReply::OperationCanceledError)
         // Only the idle time-out cancels a reply this download still listens to (its own cancel
         // disconnects first); Qt would describe it as "Operation canceled", which misleads.
-        failure = TimedOut;
+        failure = TimedOut();
     else if (Reply->error() != QNetworkReply::NoError)
         failure = Reply->errorString();
     else if (BodyEnd >= 0 && Done < BodyEnd)
@@ -205,7 +212,7 @@ void VLTDownload::Overflow() {
     EndTransfer();
     QFile::remove(VLTLibrary::partPath(Game));
     Done = 0;
-    Finish(TooLarge);
+    Finish(TooLarge());
 }
 
 void VLTDownload::waitForChecks() {

@@ -1,5 +1,7 @@
 #include "catalog/download_install.h"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <cstdio>
 
@@ -36,12 +38,12 @@ std::optional<QString> VerifyAndInstall(const VLTGame& game) {
     }
     if (digest.compare(game.sha256, Qt::CaseInsensitive) != 0) {
         QFile::remove(part);
-        return QString("the downloaded file is damaged, please try again");
+        return QCoreApplication::translate("VLTDownload", "the downloaded file is damaged, please try again");
     }
     // The digest file is written only once the new cartridge is in place, so it always describes
     // the file beside it. When it cannot be written the user hears so rather than being told the
     // game is installed.
     if (!ReplaceFile(part, VLTLibrary::romPath(game)) || !VLTLibrary::markInstalled(game))
-        return QString("could not save the game");
+        return QCoreApplication::translate("VLTDownload", "could not save the game");
     return std::nullopt;
 }

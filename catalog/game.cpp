@@ -1,5 +1,7 @@
 #include "catalog/game.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
 
 #include "catalog/json_values.h"
@@ -66,16 +68,16 @@ QString VLTGame::mb(qint64 bytes) {
     const int decimals = bytes < 10'000'000 ? 1 : 0;
     const auto written =
         std::to_chars(text, text + sizeof text, megabytes, std::chars_format::fixed, decimals);
-    return QString::fromLatin1(text, written.ptr - text) + " MB";
+    return QCoreApplication::translate("VLTGame", "%1 MB").arg(QString::fromLatin1(text, written.ptr - text));
 }
 
 QString VLTGame::inputsText() const {
     QStringList labels;
     for (const QString& tag : inputs) {
         if (tag == "gamepad")
-            labels << QStringLiteral("🎮 Gamepad");
+            labels << QCoreApplication::translate("VLTGame", "🎮 Gamepad");
         else if (tag == "tv_remote")
-            labels << QStringLiteral("📺 TV remote");
+            labels << QCoreApplication::translate("VLTGame", "📺 TV remote");
     }
     return labels.join("   ");
 }

@@ -32,6 +32,8 @@ class VLTScreen {
 class VLTCatalogScreen : public VLTScreen {
   public:
     virtual void refresh() = 0;
+    // Fetches the catalog again from the configured server (after the player chose another).
+    virtual void reload() = 0;
     virtual void typeInSearch(const QString& text) = 0;
 };
 
@@ -48,6 +50,8 @@ class VLTShell {
     virtual void showCredits() = 0;
     virtual void showAccount() = 0;
     virtual void showPhonePad() = 0;
+    // The "Catalog server" setting.
+    virtual void showCatalogServer() = 0;
     virtual void playGame(const VLTGame& game) = 0;
 };
 

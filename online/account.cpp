@@ -1,5 +1,7 @@
 #include "online/account.h"
 
+#include <QCoreApplication>
+
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <QUrl>
@@ -17,8 +19,14 @@ const QString kConnection = "Username-Password-Authentication";
 const QString kScope = "openid profile email offline_access";
 // The identity provider's documented grant type for a password checked in one named connection.
 const QString kPasswordRealmGrant = "http://auth0.com/oauth/grant-type/password-realm";
-const QString kUnreachable = "Could not reach the sign in server. Check the internet connection.";
-const QString kNotSaved = "Could not save the account on this computer.";
+QString Unreachable() {
+    return QCoreApplication::translate("VLTAccount",
+                                       "Could not reach the sign in server. Check the internet connection.");
+}
+
+QString NotSaved() {
+    return QCoreApplication::translate("VLTAccount", "Could not save the account on this computer.");
+}
 constexpr int kMinimumPasswordLength = 8;
 
 // Blanks and tabs only: a line end typed into the field is kept, as the provider would see it.
@@ -42,12 +50,15 @@ QString SignUpMessage(const QJsonObject& answer) {
     const QString code = answer.contains("code") ? answer.value("code").toVariant().toString()
                                                  : answer.value("error").toVariant().toString();
     if (code == "invalid_password")
-        return QString("The password must have at least %1 characters.").arg(kMinimumPasswordLength);
+        return QCoreApplication::translate("VLTAccount", "The password must have at least %1 characters.")
+            .arg(kMinimumPasswordLength);
     if (code == "invalid_signup" || code == "user_exists")
-        return "There is already an account with this email (or it can't be used). Try signing in.";
+        return QCoreApplication::translate(
+            "VLTAccount",
+            "There is already an account with this email (or it can't be used). Try signing in.");
     if (answer.value("description").isString()) return answer.value("description").toString();
     if (answer.contains("message")) return answer.value("message").toVariant().toString();
-    return "Could not create the account.";
+    return QCoreApplication::translate("VLTAccount", "Could not create the account.");
 }
 
 // The stored access token while it is good for more than a minute.
@@ -161,21 +172,21 @@ void VLTAccount::keep(const std::optional<QJsonObject>& answer, const std::optio
     const auto finish = [done](std::optional<QString> message) {
         VLTHttp::Post([done, message] { done(message); });
     };
-    if (transportError) return finish(kUnreachable);
+    if (transportError) return finish(Unreachable());
     if (answer && answer->value("id_token").isString()) {
         const auto claims = VLTIdentityToken::Claims(answer->value("id_token").toString());
         if (!claims || !VLTIdentityToken::IsFor(*claims, VLTOnlineSettings::identityBase() + "/",
                                                 VLTOnlineSettings::clientId()))
-            return finish("the sign in answer was not valid");
+            return finish(QCoreApplication::translate("VLTAccount", "the sign in answer was not valid"));
         QJsonObject account{{"profile", VLTIdentityToken::Profile(*claims)}};
         KeepTokens(account, *answer);
         return VLTAccountStore::save(account, [finish](bool saved) {
-            finish(saved ? std::nullopt : std::optional<QString>(kNotSaved));
+            finish(saved ? std::nullopt : std::optional<QString>(NotSaved()));
         });
     }
     if (answer && answer->contains("error_description"))
         return finish(answer->value("error_description").toVariant().toString());
-    finish("the sign in server did not answer as expected");
+    finish(QCoreApplication::translate("VLTAccount", "the sign in server did not answer as expected"));
 }
 
 void VLTAccount::signInEmail(const QString& email, const QString& password, Done done) {
@@ -202,7 +213,7 @@ void VLTAccount::signUpName(const QString& name, const QString& email, const QSt
     post("/dbconnections/signup", body,
          [trimmedEmail, password, done](std::optional<QJsonObject> answer, int status,
                                         std::optional<QString> error) {
-             if (error || !answer) return done(kUnreachable);
+             if (error || !answer) return done(Unreachable());
              if (status < 400) return signInEmail(trimmedEmail, password, done);
              done(SignUpMessage(*answer));
          });
@@ -214,9 +225,10 @@ void VLTAccount::resetPassword(const QString& email, Done done) {
                            {"email", TrimBlanks(email)}};
     post("/dbconnections/change_password", body,
          [done](std::optional<QJsonObject> answer, int status, std::optional<QString> error) {
-             if (error) return done(kUnreachable);
+             if (error) return done(Unreachable());
              if (status < 400) return done(std::nullopt);
-             if (!answer || !answer->contains("error_description")) return done("Could not send the email.");
+             if (!answer || !answer->contains("error_description"))
+                 return done(QCoreApplication::translate("VLTAccount", "Could not send the email."));
              done(answer->value("error_description").toVariant().toString());
          });
 }

@@ -39,10 +39,10 @@ VLTHttpAnswer AnswerOf(QNetworkReply& reply) {
     answer.body = VLTReadLimit::Body(&reply);
     answer.headers = reply.rawHeaderPairs();
     if (VLTReadLimit::Exceeded(&reply))
-        answer.transportError = QString("the server's answer is too large");
+        answer.transportError = QCoreApplication::translate("VLTHttp", "the server's answer is too large");
     else if (answer.status == 0 || IsTransportError(reply.error()))
         answer.transportError = reply.error() == QNetworkReply::OperationCanceledError
-                                    ? QString("the request timed out")
+                                    ? QCoreApplication::translate("VLTHttp", "the request timed out")
                                     : reply.errorString();
     return answer;
 }

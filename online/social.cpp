@@ -1,7 +1,9 @@
 #include "online/social.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkRequest>
+#include <algorithm>
 
 #include "catalog/reply_limit.h"
 #include "online/account.h"
@@ -13,7 +15,9 @@ namespace {
 
 constexpr int kApiIdleSeconds = 20;
 constexpr int kEventIdleSeconds = 15;
-const QString kTryLater = "the server could not do it, please try later";
+QString TryLater() {
+    return QCoreApplication::translate("VLTSocial", "the server could not do it, please try later");
+}
 
 QByteArray Compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -32,13 +36,18 @@ void SendApi(const QString& method, const QString& path, const std::optional<QJs
 
 } // namespace
 
-const QString StarWords[6] = {"", "Bad", "Not great", "OK", "Good", "Excellent"};
+const char* const StarWords[6] = {"",
+                                  QT_TRANSLATE_NOOP("VLTSocial", "Bad"),
+                                  QT_TRANSLATE_NOOP("VLTSocial", "Not great"),
+                                  QT_TRANSLATE_NOOP("VLTSocial", "OK"),
+                                  QT_TRANSLATE_NOOP("VLTSocial", "Good"),
+                                  QT_TRANSLATE_NOOP("VLTSocial", "Excellent")};
 
-const QList<QPair<QString, QString>> VLTReportReasons = {
-    {"broken", "It doesn't work"},
-    {"offensive", "Offensive or inappropriate content"},
-    {"copyright", "It copies someone else's work"},
-    {"other", "Something else"},
+const QList<QPair<QString, const char*>> VLTReportReasons = {
+    {"broken", QT_TRANSLATE_NOOP("VLTSocial", "It doesn't work")},
+    {"offensive", QT_TRANSLATE_NOOP("VLTSocial", "Offensive or inappropriate content")},
+    {"copyright", QT_TRANSLATE_NOOP("VLTSocial", "It copies someone else's work")},
+    {"other", QT_TRANSLATE_NOOP("VLTSocial", "Something else")},
 };
 
 std::optional<VLTRating> VLTRating::from(const QJsonValue& value) {
@@ -91,8 +100,10 @@ void VLTSocial::rate(const VLTGame& game, int stars,
          });
 }
 
-void VLTSocial::report(const VLTGame& game, const QString& reason, Message done) {
-    call("POST", "games/" + game.gameId + "/report", QJsonObject{{"reason", reason}}, true,
+void VLTSocial::report(const VLTGame& game, const QString& reason, const QString& comment, Message done) {
+    QJsonObject body{{"reason", reason}};
+    if (!comment.isEmpty()) body.insert("comment", comment);
+    call("POST", "games/" + game.gameId + "/report", body, true,
          [done](std::optional<QJsonObject> answer, int status) {
              done(status == 200 ? std::nullopt : std::optional(ErrorText(answer, status)));
          });
@@ -102,7 +113,7 @@ void VLTSocial::deleteAccount(Message done) {
     call("DELETE", "account", std::nullopt, true, [done](std::optional<QJsonObject> answer, int status) {
         if (status == 200) return done(std::nullopt);
         // Here a 404 means the server has no such account, not that a game left the catalog.
-        done(status == 404 ? kTryLater : ErrorText(answer, status));
+        done(status == 404 ? TryLater() : ErrorText(answer, status));
     });
 }
 
@@ -119,16 +130,28 @@ QString VLTSocial::pageUrl(const VLTGame& game) {
 }
 
 QString VLTSocial::shareText(const VLTGame& game) {
-    return QString("I'm playing %1 on Veltrano, pixel art games for the V32 console.").arg(game.title);
+    return QCoreApplication::translate("VLTSocial",
+                                       "I'm playing %1 on Veltrano, pixel art games for the V32 console.")
+        .arg(game.title);
+}
+
+QString VLTSocial::starWord(qint64 stars) {
+    const char* word = StarWords[std::clamp<qint64>(stars, 0, 5)];
+    return *word == '\0' ? QString() : QCoreApplication::translate("VLTSocial", word);
+}
+
+QString VLTSocial::reasonLabel(qsizetype index) {
+    if (index < 0 || index >= VLTReportReasons.size()) return {};
+    return QCoreApplication::translate("VLTSocial", VLTReportReasons[index].second);
 }
 
 QString VLTSocial::ErrorText(const std::optional<QJsonObject>& answer, int status) {
     switch (status) {
-    case 0: return "no connection to the server";
-    case 401: return "your session expired, please sign in again";
-    case 404: return "this game is not in the catalog any more";
+    case 0: return QCoreApplication::translate("VLTSocial", "no connection to the server");
+    case 401: return QCoreApplication::translate("VLTSocial", "your session expired, please sign in again");
+    case 404: return QCoreApplication::translate("VLTSocial", "this game is not in the catalog any more");
     default:
         if (answer && answer->value("error").isString()) return answer->value("error").toString();
-        return kTryLater;
+        return TryLater();
     }
 }

@@ -30,11 +30,13 @@ struct VLTRating {
     static std::optional<VLTRating> from(const QJsonValue& value);
 };
 
-// Labels for 0 to 5 stars; index 0 is the empty text.
-extern const QString StarWords[6];
+// Labels for 0 to 5 stars; index 0 is the empty text. Untranslated: VLTSocial::starWord() gives
+// the text to show.
+extern const char* const StarWords[6];
 
-// Report reasons in the order they are offered: the code sent to the server, the label shown.
-extern const QList<QPair<QString, QString>> VLTReportReasons;
+// Report reasons in the order they are offered: the code sent to the server, the label shown
+// (untranslated: VLTSocial::reasonLabel() gives the text to show).
+extern const QList<QPair<QString, const char*>> VLTReportReasons;
 
 class VLTSocial {
   public:
@@ -57,8 +59,9 @@ class VLTSocial {
     // Rates `game` with 1 to 5 stars: the game's new rating, or a message.
     static void rate(const VLTGame& game, int stars,
                      std::function<void(std::optional<VLTRating>, std::optional<QString> message)> done);
-    // Reports `game` with one of the VLTReportReasons codes; a message on failure.
-    static void report(const VLTGame& game, const QString& reason, Message done);
+    // Reports `game` with one of the VLTReportReasons codes and the player's comment ("" for none,
+    // and then the request is the same as without comments); a message on failure.
+    static void report(const VLTGame& game, const QString& reason, const QString& comment, Message done);
     // Deletes the player's account on the server; a message on failure. On success the caller
     // signs out (VLTAccount::signOut); the account file is not touched here.
     static void deleteAccount(Message done);
@@ -69,6 +72,10 @@ class VLTSocial {
     static QString pageUrl(const VLTGame& game);
     // The text offered with the page address when sharing the game.
     static QString shareText(const VLTGame& game);
+    // The label of `stars` (0 to 5, clamped) and of the report reason at `index`, in the player's
+    // language.
+    static QString starWord(qint64 stars);
+    static QString reasonLabel(qsizetype index);
     // The message shown for a failed API answer.
     static QString ErrorText(const std::optional<QJsonObject>& answer, int status);
 

@@ -74,7 +74,7 @@ VLTPairSheet::VLTPairSheet(QWidget* parent, Setup setup) : QDialog(parent), setu
     CurrentSheet = this;
     setAttribute(Qt::WA_DeleteOnClose);
     VLTStyle::dressSheet(*this);
-    setWindowTitle(VLTPairingTexts::PairTitle);
+    setWindowTitle(VLTPairingTexts::PairTitle());
     setFixedSize(Width, Height);
     setStyleSheet(Style);
     QPalette colours = palette();
@@ -85,13 +85,13 @@ VLTPairSheet::VLTPairSheet(QWidget* parent, Setup setup) : QDialog(parent), setu
     pair_ = AddLayer(this);
     for (int port = 0; port < 4; ++port) {
         QPushButton* kick =
-            addButton(pair_, VLTPairingTexts::Disconnect, QRect(440, 284 + 30 * port, 110, 24));
+            addButton(pair_, VLTPairingTexts::Disconnect(), QRect(440, 284 + 30 * port, 110, 24));
         kick->setProperty("small", true);
         kick->hide();
         connect(kick, &QPushButton::clicked, this, [this, port] { setup_.registry.disconnectGamepad(port); });
         kicks_[static_cast<size_t>(port)] = kick;
     }
-    QPushButton* close = addButton(pair_, VLTPairingTexts::Close, QRect(526, 424, 96, 30));
+    QPushButton* close = addButton(pair_, VLTPairingTexts::Close(), QRect(526, 424, 96, 30));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     if (setup_.pageAddress) {
@@ -103,11 +103,11 @@ VLTPairSheet::VLTPairSheet(QWidget* parent, Setup setup) : QDialog(parent), setu
         intro_ = AddLayer(this);
         auto* art = new VLTWifiArt(setup_.clock, intro_);
         art->setGeometry(30, 50, 580, 200);
-        QPushButton* proceed = addButton(intro_, VLTPairingTexts::ShowCode, QRect(452, 424, 170, 30));
+        QPushButton* proceed = addButton(intro_, VLTPairingTexts::ShowCode(), QRect(452, 424, 170, 30));
         proceed->setProperty("primary", true);
         proceed->setDefault(true);
         connect(proceed, &QPushButton::clicked, this, &VLTPairSheet::proceed);
-        QPushButton* cancel = addButton(intro_, VLTPairingTexts::Cancel, QRect(350, 424, 96, 30));
+        QPushButton* cancel = addButton(intro_, VLTPairingTexts::Cancel(), QRect(350, 424, 96, 30));
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         proceed->setFocus();
 
@@ -175,18 +175,18 @@ void VLTPairSheet::paintEvent(QPaintEvent*) {
     if (intro_ != nullptr) {
         painter.setFont(SheetFont(22, QFont::Medium));
         painter.setPen(Bright);
-        painter.drawText(QRect(30, 254, 580, 30), Qt::AlignCenter, VLTPairingTexts::IntroTitle);
+        painter.drawText(QRect(30, 254, 580, 30), Qt::AlignCenter, VLTPairingTexts::IntroTitle());
         painter.setFont(SheetFont(14));
         painter.setPen(Muted);
         painter.drawText(QRect(60, 294, 520, 96), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                         VLTPairingTexts::IntroBody);
+                         VLTPairingTexts::IntroBody());
         return;
     }
     // Nearest-neighbour scaling keeps the modules sharp for the phones' cameras.
     if (!code_.isNull()) painter.drawImage(QRect(30, 30, CodeSide, CodeSide), code_);
     painter.setFont(SheetFont(22, QFont::Medium));
     painter.setPen(Bright);
-    painter.drawText(QRect(300, 32, 310, 30), Qt::AlignLeft | Qt::AlignVCenter, VLTPairingTexts::PairTitle);
+    painter.drawText(QRect(300, 32, 310, 30), Qt::AlignLeft | Qt::AlignVCenter, VLTPairingTexts::PairTitle());
     painter.setFont(SheetFont(13));
     painter.setPen(Muted);
     DrawParagraphs(painter, QRect(300, 70, 310, 200), instructions());

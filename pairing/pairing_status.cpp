@@ -1,12 +1,15 @@
 #include "pairing/pairing_status.h"
 
+#include <QCoreApplication>
+
 VLTPairingStatus VLTReadPairingStatus(const VLTPairingRegistry& registry) {
     VLTPairingStatus status;
     const long phones = registry.phones();
     status.connected = phones > 0;
-    status.line = phones == 0   ? QStringLiteral("Waiting for a phone…")
-                  : phones == 1 ? QStringLiteral("✓ 1 phone connected")
-                                : QStringLiteral("✓ %1 phones connected").arg(phones);
+    status.line = phones == 0 ? QCoreApplication::translate("VLTPairingSheet", "Waiting for a phone…")
+                  : phones == 1
+                      ? QCoreApplication::translate("VLTPairingSheet", "✓ 1 phone connected")
+                      : QCoreApplication::translate("VLTPairingSheet", "✓ %1 phones connected").arg(phones);
     for (int port = 0; port < 4; ++port) {
         VLTPortRow& row = status.rows[static_cast<size_t>(port)];
         QString content = QStringLiteral("—");

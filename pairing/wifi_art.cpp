@@ -168,7 +168,7 @@ void VLTWifiArt::paintEvent(QPaintEvent*) {
         painter.drawEllipse((phase < 0.5 ? toSymbol : toComputer).pointAtPercent(leg), 5, 5);
     }
 
-    DrawLabel(painter, symbol.x(), 130, VLTPairingTexts::SameWifi);
-    DrawLabel(painter, phone.x(), 128, VLTPairingTexts::YourPhone);
-    DrawLabel(painter, computer.x(), 128, VLTPairingTexts::ThisComputer);
+    DrawLabel(painter, symbol.x(), 130, VLTPairingTexts::SameWifi());
+    DrawLabel(painter, phone.x(), 128, VLTPairingTexts::YourPhone());
+    DrawLabel(painter, computer.x(), 128, VLTPairingTexts::ThisComputer());
 }

@@ -1,5 +1,7 @@
 #include "phonepad/phone_pad.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <bitset>
 #include <map>
@@ -66,7 +68,10 @@ std::optional<std::string> VLTPhonePad::nameOfController(int port) {
     for (const auto& [id, mapped] : *PadPorts) {
         if (mapped != port) continue;
         for (const auto& controller : Controllers->Controllers())
-            if (controller.Id == id) return controller.Name.empty() ? "Controller" : controller.Name;
+            if (controller.Id == id)
+                return controller.Name.empty()
+                           ? QCoreApplication::translate("VLTPairingSheet", "Controller").toStdString()
+                           : controller.Name;
     }
     return std::nullopt;
 }

@@ -112,11 +112,17 @@ std::optional<std::string> VLTPhonePad::PageAddress() {
 
 std::optional<std::string> VLTPhonePad::StartError() {
     if (!RegistryServer().Started())
-        return "The joystick server could not start: ports " + std::to_string(FirstPort) + " to " +
-               std::to_string(LastPort) + " are in use.";
+        return QCoreApplication::translate("VLTPairingSheet",
+                                           "The joystick server could not start: ports %1 to "
+                                           "%2 are in use.")
+            .arg(FirstPort)
+            .arg(LastPort)
+            .toStdString();
     if (!PageAddress())
-        return "This computer is not on a local network. Connect it to the Wi-Fi of your phone and try "
-               "again.";
+        return QCoreApplication::translate("VLTPairingSheet",
+                                           "This computer is not on a local network. Connect "
+                                           "it to the Wi-Fi of your phone and try again.")
+            .toStdString();
     return std::nullopt;
 }
 

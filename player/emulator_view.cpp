@@ -1,5 +1,7 @@
 #include "player/emulator_view.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,7 +40,8 @@ constexpr int PointerIdleMs = 2000;
 
 // Written by a label over the view: Qt's own OpenGL painting needs the context that is missing.
 void ShowProblem(QWidget& view, const QString& problem) {
-    auto* label = new QLabel(problem + "\n\nPress Escape to leave.", &view);
+    auto* label = new QLabel(
+        QCoreApplication::translate("VLTEmulatorView", "%1\n\nPress Escape to leave.").arg(problem), &view);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setStyleSheet("color: white; background: transparent; font-size: 16pt; margin: 40px;");
@@ -112,15 +115,19 @@ void VLTEmulatorView::initializeGL() {
     // The core's renderer and the presenter call OpenGL 3.2 functions a 3.0 driver lacks.
     const QSurfaceFormat got = context()->format();
     if (got.version() < qMakePair(RequiredOpenGL.first, RequiredOpenGL.second)) {
-        const QString problem =
-            QString("This game needs OpenGL %1.%2, but this computer's graphics driver offers only %3.%4.")
-                .arg(RequiredOpenGL.first)
+        // The terminal's line stays in English, like every other line the program writes there.
+        static const char* const Needs =
+            QT_TRANSLATE_NOOP("VLTEmulatorView", "This game needs OpenGL %1.%2, but this computer's graphics "
+                                                 "driver offers only %3.%4.");
+        const auto versions = [&](const QString& text) {
+            return text.arg(RequiredOpenGL.first)
                 .arg(RequiredOpenGL.second)
                 .arg(got.majorVersion())
                 .arg(got.minorVersion());
-        std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+        };
+        std::fprintf(stderr, "%s\n", versions(QString::fromUtf8(Needs)).toUtf8().constData());
         failed = true;
-        ShowProblem(*this, problem);
+        ShowProblem(*this, versions(QCoreApplication::translate("VLTEmulatorView", Needs)));
         return;
     }
     host::HandCoreItsCallbacks();
@@ -151,7 +158,7 @@ void VLTEmulatorView::initializeGL() {
     // running the BIOS's "no cartridge" screen, and the program ends with a failure.
     if (!Host().CoreError.empty() && !Host().RomPath.empty()) {
         failed = true;
-        ShowProblem(*this, QString("%1 is not a V32 cartridge: %2")
+        ShowProblem(*this, QCoreApplication::translate("VLTEmulatorView", "%1 is not a V32 cartridge: %2")
                                .arg(QFileInfo(QString::fromStdString(Host().RomPath)).fileName(),
                                     QString::fromStdString(Host().CoreError)));
         return;

@@ -1,15 +1,22 @@
 #include "player/pad_watch.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
 namespace veltrano::host {
 
 std::string LostPadText(const LostPad& pad) {
-    std::string text = "P" + std::to_string(pad.Port + 1) + " (" + pad.Name + ") lost the connection";
+    const QString port = QString::number(pad.Port + 1);
+    const QString name = QString::fromStdString(pad.Name);
     if (pad.SecondsLeft && *pad.SecondsLeft > 0)
-        text += " — waiting " + std::to_string(int(std::ceil(*pad.SecondsLeft))) + " s";
-    return text;
+        return QCoreApplication::translate("VLTPauseMenu", "P%1 (%2) lost the connection — waiting %3 s")
+            .arg(port, name, QString::number(int(std::ceil(*pad.SecondsLeft))))
+            .toStdString();
+    return QCoreApplication::translate("VLTPauseMenu", "P%1 (%2) lost the connection")
+        .arg(port, name)
+        .toStdString();
 }
 
 bool PadWatch::Update(const PortPresences& ports) {

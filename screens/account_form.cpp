@@ -30,18 +30,34 @@ QList<VLTAccountForm::Field> VLTAccountForm::fields() const {
     return {Email, Password};
 }
 
+QList<VLTAccountForm::Button> VLTAccountForm::actions() const {
+    if (signedIn()) return {Button::SignOut, Button::DeleteAccount, Button::Back};
+    if (_creating) return {Button::CreateAccount, Button::HaveAccount, Button::Back};
+    return {Button::SignIn, Button::CreateAccount, Button::Forgot, Button::Back};
+}
+
 QStringList VLTAccountForm::buttons() const {
-    if (signedIn()) return {"Sign out", "Delete account", "Back"};
-    if (_creating) return {"Create account", "I have an account", "Back"};
-    return {"Sign in", "Create account", "Forgot password", "Back"};
+    QStringList labels;
+    for (Button button : actions()) {
+        switch (button) {
+        case Button::SignOut: labels << tr("Sign out"); break;
+        case Button::DeleteAccount: labels << tr("Delete account"); break;
+        case Button::Back: labels << tr("Back"); break;
+        case Button::CreateAccount: labels << tr("Create account"); break;
+        case Button::HaveAccount: labels << tr("I have an account"); break;
+        case Button::SignIn: labels << tr("Sign in"); break;
+        case Button::Forgot: labels << tr("Forgot password"); break;
+        }
+    }
+    return labels;
 }
 
 QString VLTAccountForm::placeholder(Field field) const {
     switch (field) {
-    case Name: return "Name (shown with your ratings)";
-    case Email: return "Email";
+    case Name: return tr("Name (shown with your ratings)");
+    case Email: return tr("Email");
     case Password:
-        return _creating ? QString("Password (at least %1 characters)").arg(MinimumPassword) : "Password";
+        return _creating ? tr("Password (at least %1 characters)").arg(MinimumPassword) : tr("Password");
     }
     return {};
 }
@@ -119,24 +135,26 @@ void VLTAccountForm::clickButton(int index) {
 
 void VLTAccountForm::press(int index) {
     if (_busy) return;
-    const QString button = buttons().value(index);
-    if (button == "Back") {
+    const QList<Button> shown = actions();
+    if (index < 0 || index >= shown.size()) return submit();
+    const Button button = shown[index];
+    if (button == Button::Back) {
         events.leave();
-    } else if (button == "Delete account") {
+    } else if (button == Button::DeleteAccount) {
         events.confirmDelete();
-    } else if (button == "Sign out") {
+    } else if (button == Button::SignOut) {
         service.signOut();
         refreshForm();
-        setMessage("Signed out.", VLTStyle::SecondaryText);
-    } else if (button == "Create account" && !_creating) {
+        setMessage(tr("Signed out."), VLTStyle::SecondaryText);
+    } else if (button == Button::CreateAccount && !_creating) {
         _creating = true;
         _message.clear();
         refreshForm();
-    } else if (button == "I have an account") {
+    } else if (button == Button::HaveAccount) {
         _creating = false;
         _message.clear();
         refreshForm();
-    } else if (button == "Forgot password") {
+    } else if (button == Button::Forgot) {
         forgot();
     } else {
         submit();
@@ -153,20 +171,20 @@ void VLTAccountForm::submit() {
     const QString email = texts[Email].trimmed();
     if (!validEmail(email)) {
         goToField(Email);
-        setMessage("Type the email of your account.", VLTStyle::Red);
+        setMessage(tr("Type the email of your account."), VLTStyle::Red);
         return;
     }
     const QString& password = texts[Password];
     if (password.isEmpty() || (_creating && password.size() < MinimumPassword)) {
         goToField(Password);
-        setMessage(_creating ? QString("The password must have at least %1 characters.").arg(MinimumPassword)
-                             : "Type your password.",
+        setMessage(_creating ? tr("The password must have at least %1 characters.").arg(MinimumPassword)
+                             : tr("Type your password."),
                    VLTStyle::Red);
         return;
     }
     _busy = true;
     const bool creating = _creating;
-    setMessage(creating ? "Creating your account…" : "Signing in…", VLTStyle::SecondaryText);
+    setMessage(creating ? tr("Creating your account…") : tr("Signing in…"), VLTStyle::SecondaryText);
     auto done = whileAlive([this, creating](const std::optional<QString>& error) {
         _busy = false;
         if (error) {
@@ -176,7 +194,7 @@ void VLTAccountForm::submit() {
         _creating = false;
         texts[Password].clear();
         refreshForm();
-        setMessage(creating ? "Account created. You are signed in." : "Signed in.", VLTStyle::Green);
+        setMessage(creating ? tr("Account created. You are signed in.") : tr("Signed in."), VLTStyle::Green);
     });
     if (creating)
         service.signUp(texts[Name], email, password, done);
@@ -188,35 +206,36 @@ void VLTAccountForm::forgot() {
     const QString email = texts[Email].trimmed();
     if (!email.contains('@')) {
         goToField(Email);
-        setMessage("Type the email of your account first, then choose Forgot password.", VLTStyle::Red);
+        setMessage(tr("Type the email of your account first, then choose Forgot password."), VLTStyle::Red);
         return;
     }
     _busy = true;
-    setMessage("Sending…", VLTStyle::SecondaryText);
+    setMessage(tr("Sending…"), VLTStyle::SecondaryText);
     service.resetPassword(email, whileAlive([this, email](const std::optional<QString>& error) {
                               _busy = false;
                               if (error)
                                   setMessage(*error, VLTStyle::Red);
                               else
-                                  setMessage(QString("If there is an account for %1, an email is on its way "
-                                                     "with a link to choose a new password.")
-                                                 .arg(email),
-                                             VLTStyle::Green);
+                                  setMessage(
+                                      tr("If there is an account for %1, an email is on its way with a "
+                                         "link to choose a new password.")
+                                          .arg(email),
+                                      VLTStyle::Green);
                           }));
 }
 
 void VLTAccountForm::deleteConfirmed() {
     if (_busy) return;
     _busy = true;
-    setMessage("Deleting your account…", VLTStyle::SecondaryText);
+    setMessage(tr("Deleting your account…"), VLTStyle::SecondaryText);
     service.deleteAccount(whileAlive([this](const std::optional<QString>& error) {
         _busy = false;
         if (error) {
-            setMessage("Could not delete the account: " + *error, VLTStyle::Red);
+            setMessage(tr("Could not delete the account: %1").arg(*error), VLTStyle::Red);
             return;
         }
         service.signOut();
         refreshForm();
-        setMessage("Your account and its ratings and reports were deleted.", VLTStyle::Green);
+        setMessage(tr("Your account and its ratings and reports were deleted."), VLTStyle::Green);
     }));
 }

@@ -4,6 +4,7 @@
 // the field texts into real text inputs and tells it about mouse and keyboard.
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,12 @@
 #include "screens/account_service.h"
 
 class VLTAccountForm {
+    Q_DECLARE_TR_FUNCTIONS(VLTAccountView)
+
   public:
     enum Field { Name, Email, Password };
+    // What each button does; their labels are translated, so the form never goes by the label.
+    enum class Button { SignOut, DeleteAccount, Back, CreateAccount, HaveAccount, SignIn, Forgot };
     static constexpr int MinimumPassword = 8;
 
     struct Events {
@@ -32,6 +37,8 @@ class VLTAccountForm {
     bool signedIn() const { return profile().has_value(); }
     bool creating() const { return _creating; }
     QList<Field> fields() const;
+    QList<Button> actions() const;
+    // The labels of actions(), in order.
     QStringList buttons() const;
     QString placeholder(Field field) const;
 

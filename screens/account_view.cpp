@@ -226,11 +226,11 @@ void VLTAccountView::paintEvent(QPaintEvent*) {
     painter.setTransform(canvasTransform(size()));
     painter.setRenderHint(QPainter::Antialiasing);
     drawLogo(painter, {Left, 40}, 40);
-    drawText(painter, {Left, 86}, "Account", VLTStyle::font(13), QColor::fromRgb(SecondaryText));
+    drawText(painter, {Left, 86}, tr("Account"), VLTStyle::font(13), QColor::fromRgb(SecondaryText));
 
     const QFont heading = VLTStyle::font(13, QFont::Bold, 1.5);
     if (const std::optional<QJsonObject> profile = form.profile()) {
-        drawText(painter, {Left, 142}, "SIGNED IN AS", heading, QColor::fromRgb(Accent));
+        drawText(painter, {Left, 142}, tr("SIGNED IN AS"), heading, QColor::fromRgb(Accent));
         QString name = profile->value("name").toString();
         if (name.isEmpty()) name = profile->value("nickname").toString();
         drawText(painter, {Left, 168}, name, VLTStyle::font(16, QFont::Medium), QColor::fromRgb(MainText));
@@ -238,12 +238,12 @@ void VLTAccountView::paintEvent(QPaintEvent*) {
                  QColor::fromRgb(SecondaryText));
     } else {
         drawText(painter, {Left, 142},
-                 form.creating() ? "CREATE YOUR VELTRANO ACCOUNT" : "SIGN IN TO VELTRANO", heading,
+                 form.creating() ? tr("CREATE YOUR VELTRANO ACCOUNT") : tr("SIGN IN TO VELTRANO"), heading,
                  QColor::fromRgb(Accent));
         drawText(painter, {Left, 168},
-                 form.creating() ? "An account is optional: every game plays without one."
-                                 : "An account is optional: every game plays without one. It lets you rate "
-                                   "games and send reports.",
+                 form.creating() ? tr("An account is optional: every game plays without one.")
+                                 : tr("An account is optional: every game plays without one. It lets you "
+                                      "rate games and send reports."),
                  VLTStyle::font(15), QColor::fromRgb(SecondaryText));
     }
     for (size_t k = 0; k < fieldRects.size(); ++k) {
@@ -259,6 +259,6 @@ void VLTAccountView::paintEvent(QPaintEvent*) {
     // At most two and a half lines: two whole lines.
     drawWrapped(painter, {Left, buttonsY() + 60}, 880, 2, form.message(), VLTStyle::font(14),
                 QColor::fromRgb(form.messageColor()));
-    drawText(painter, {Left, 536}, "▲ ▼ ◀ ▶  choose     return / A  select     esc / B  return",
+    drawText(painter, {Left, 536}, tr("▲ ▼ ◀ ▶  choose     return / A  select     esc / B  return"),
              VLTStyle::font(12), QColor::fromRgb(SecondaryText));
 }

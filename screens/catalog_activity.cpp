@@ -29,13 +29,15 @@ VLTCatalogActivity::VLTCatalogActivity(VLTCatalogServices& services, Listener li
 VLTCatalogActivity::~VLTCatalogActivity() = default;
 
 void VLTCatalogActivity::load() {
+    // The server may have changed since the last load (the player chose another one).
+    Base = VLTOnlineSettings::catalogBase();
     QFile cached(VLTLibrary::catalogPath());
     if (cached.open(QIODevice::ReadOnly))
         if (const auto games = VLTGame::parse(cached.readAll(), Base)) {
             HaveGames = HaveGames || !games->isEmpty();
             Changed.games(*games);
         }
-    SetNotice(VLTCatalogTexts::LookingForGames, VLTStyle::SecondaryText);
+    SetNotice(VLTCatalogTexts::lookingForGames(), VLTStyle::SecondaryText);
     Loading = true;
     Failed = false;
 
@@ -67,7 +69,7 @@ void VLTCatalogActivity::CatalogArrived(const QByteArray& data, int status) {
         SetNotice(std::nullopt, 0);
         Changed.games(*games);
     } else {
-        SetNotice(HaveGames ? VLTCatalogTexts::Offline : VLTCatalogTexts::NoCatalog, VLTStyle::Gold);
+        SetNotice(HaveGames ? VLTCatalogTexts::offline() : VLTCatalogTexts::noCatalog(Base), VLTStyle::Gold);
     }
     Changed.changed();
 }
@@ -197,7 +199,7 @@ void VLTCatalogActivity::restoreCard(const VLTGame& game) {
     if (Services.restoreCard(game))
         showNotice(VLTCatalogTexts::restored(game.title), VLTStyle::Green);
     else
-        showNotice(VLTCatalogTexts::NotRestored, VLTStyle::Red);
+        showNotice(VLTCatalogTexts::notRestored(), VLTStyle::Red);
 }
 
 void VLTCatalogActivity::rate(const VLTGame& game, int stars, Finished finished) {
@@ -217,9 +219,10 @@ void VLTCatalogActivity::rate(const VLTGame& game, int stars, Finished finished)
                   });
 }
 
-void VLTCatalogActivity::report(const VLTGame& game, const QString& reason, Finished finished) {
+void VLTCatalogActivity::report(const VLTGame& game, const QString& reason, const QString& comment,
+                                Finished finished) {
     Services.report(
-        game, reason,
+        game, reason, comment,
         [activity = QPointer(this), game, finished = std::move(finished)](std::optional<QString> message) {
             if (!activity || !finished(message)) return;
             if (!message) activity->showNotice(VLTCatalogTexts::thanksForReport(game.title), VLTStyle::Green);

@@ -64,7 +64,8 @@ class VLTCatalogActivity : public QObject {
     // answer still matters (the overlay that asked is still open for the game).
     using Finished = std::function<bool(const std::optional<QString>& error)>;
     void rate(const VLTGame& game, int stars, Finished finished);
-    void report(const VLTGame& game, const QString& reason, Finished finished);
+    // `comment` ("" for none) goes with the reason.
+    void report(const VLTGame& game, const QString& reason, const QString& comment, Finished finished);
     // No share picker here (and a menu would trap pad players): the text and the page's address go
     // to the clipboard, ready to paste anywhere.
     void share(const VLTGame& game);

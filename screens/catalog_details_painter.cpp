@@ -27,7 +27,7 @@ qreal Rating(QPainter& painter, const std::optional<VLTRating>& rating) {
     const qreal y = 288;
     if (!rating || rating->count <= 0) {
         const QFont small = font(13);
-        const QString text = "No ratings yet";
+        const QString text = VLTCatalogWords::tr("No ratings yet");
         const qreal left = RatingRight - textWidth(text, small);
         drawText(painter, QPointF(left, y + 1), text, small, QColor::fromRgb(SecondaryText));
         return left;
@@ -81,10 +81,11 @@ void Row(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& game, c
         QRectF VLTCatalogHits::*hit;
     } row[] = {
         {true, VLTCatalogTexts::primaryLabel(game, status), 150, FocusPrimary, &VLTCatalogHits::primary},
-        {model.secondaryVisible, "Delete", 100, FocusDelete, &VLTCatalogHits::secondary},
-        {model.cardVisible, "Clear card", 100, FocusClearCard, &VLTCatalogHits::card},
-        {model.restoreVisible, "Restore save", 100, FocusRestoreCard, &VLTCatalogHits::restore},
-        {true, "Website", 100, FocusWebsite, &VLTCatalogHits::website},
+        {model.secondaryVisible, VLTCatalogWords::tr("Delete"), 100, FocusDelete, &VLTCatalogHits::secondary},
+        {model.cardVisible, VLTCatalogWords::tr("Clear card"), 100, FocusClearCard, &VLTCatalogHits::card},
+        {model.restoreVisible, VLTCatalogWords::tr("Restore save"), 100, FocusRestoreCard,
+         &VLTCatalogHits::restore},
+        {true, VLTCatalogWords::tr("Website"), 100, FocusWebsite, &VLTCatalogHits::website},
     };
     qreal natural = 0;
     for (const auto& button : row)
@@ -118,8 +119,8 @@ void Buttons(QPainter& painter, const VLTCatalogScene& scene, const VLTGame& gam
     } fixed[] = {
         {FixedButtonsLeft, VLTCatalogTexts::rateButton(rating ? rating->mine : 0), FocusRate,
          &VLTCatalogHits::rate},
-        {771.33, "Share", FocusShare, &VLTCatalogHits::share},
-        {864.67, "Report", FocusReport, &VLTCatalogHits::report},
+        {771.33, VLTCatalogWords::tr("Share"), FocusShare, &VLTCatalogHits::share},
+        {864.67, VLTCatalogWords::tr("Report"), FocusReport, &VLTCatalogHits::report},
     };
     for (const auto& button : fixed) {
         const QRectF rect(button.x, ButtonY, 85.33, ButtonHeight);
@@ -163,9 +164,9 @@ void VLTCatalogPaint::details(QPainter& painter, const VLTCatalogScene& scene, c
                 QColor::fromRgb(SecondaryText));
 
     const std::optional<QString> confirm =
-        scene.model.confirmDelete    ? std::optional<QString>("Delete? Select again")
-        : scene.model.confirmCard    ? std::optional<QString>("Clear? Select again")
-        : scene.model.confirmRestore ? std::optional<QString>("Restore? Select again")
+        scene.model.confirmDelete    ? std::optional<QString>(VLTCatalogWords::tr("Delete? Select again"))
+        : scene.model.confirmCard    ? std::optional<QString>(VLTCatalogWords::tr("Clear? Select again"))
+        : scene.model.confirmRestore ? std::optional<QString>(VLTCatalogWords::tr("Restore? Select again"))
                                      : std::nullopt;
     drawText(painter, QPointF(TextLeft, 448),
              QFontMetricsF(font(13)).elidedText(confirm.value_or(VLTCatalogTexts::statusLine(game, status)),

@@ -21,13 +21,14 @@ Words WordsFor(const VLTCatalogScene& scene) {
     const VLTCatalogModel& model = scene.model;
     if (!scene.allGames.isEmpty())
         return {"?", VLTCatalogTexts::noMatch(model.query, model.genre),
-                "Press Esc or B to clear the search and the genre, or try other words."};
+                VLTCatalogWords::tr("Press Esc or B to clear the search and the genre, or try other words.")};
     if (scene.loading)
-        return {"…", VLTCatalogTexts::LookingForGames,
-                "The catalog is on its way. Games you download stay on this computer and play offline."};
-    return {"!", "Could not load the catalog",
-            "Check the Internet connection, then try again. Games you download stay on this computer and "
-            "play offline."};
+        return {"…", VLTCatalogTexts::lookingForGames(),
+                VLTCatalogWords::tr(
+                    "The catalog is on its way. Games you download stay on this computer and play offline.")};
+    // The notice names the server that did not answer; it is said here, in its place.
+    return {"!", VLTCatalogWords::tr("Could not load the catalog"),
+            scene.notice.value_or(VLTCatalogWords::tr("Check the connection, then try again."))};
 }
 
 } // namespace
@@ -61,8 +62,8 @@ void VLTCatalogPaint::emptyState(QPainter& painter, const VLTCatalogScene& scene
     y += drawWrappedCentred(painter, QPointF(Left, y), Width, 3, words.body, bodyFont,
                             QColor::fromRgb(SecondaryText), 1.2);
     if (retry) {
-        const qreal width = buttonWidth("Retry", 140);
+        const qreal width = buttonWidth(VLTCatalogWords::tr("Retry"), 140);
         hits.retry = QRectF(CanvasWidth / 2 - width / 2, y + 24, width, 44);
-        drawButton(painter, hits.retry, "Retry", true, scene.model.focus == FocusStrip);
+        drawButton(painter, hits.retry, VLTCatalogWords::tr("Retry"), true, scene.model.focus == FocusStrip);
     }
 }

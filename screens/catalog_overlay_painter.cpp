@@ -43,11 +43,11 @@ void Genres(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
     VLTCatalogPaint::roundedBox(painter, panel, 22, PanelColor);
     hits.overlay = panel;
     hits.firstChoice = model.genreTop;
-    drawText(painter, QPointF(panel.x() + 28, panel.y() + 24), "Genre", font(22, QFont::Medium),
-             QColor::fromRgb(MainText));
+    drawText(painter, QPointF(panel.x() + 28, panel.y() + 24), VLTCatalogWords::tr("Genre"),
+             font(22, QFont::Medium), QColor::fromRgb(MainText));
     for (int row = 0; row < rows; ++row) {
         const int k = model.genreTop + row;
-        const QString name = k == 0 ? QStringLiteral("All genres") : model.genres[k - 1];
+        const QString name = k == 0 ? VLTCatalogWords::tr("All genres") : model.genres[k - 1];
         const qsizetype count = k == 0
                                     ? scene.allGames.size()
                                     : std::count_if(scene.allGames.begin(), scene.allGames.end(),
@@ -67,8 +67,8 @@ void Genres(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
         drawCentred(painter, QRectF(panel.x(), panel.y() + 70 + 36 * rows - 2, panel.width(), 16), "▼",
                     arrowFont, QColor::fromRgb(SecondaryText));
     drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30),
-             "▲ ▼  choose     ↩ / A  select     esc / B  cancel", font(12, QFont::Normal, 0.5),
-             QColor::fromRgb(SecondaryText));
+             VLTCatalogWords::tr("▲ ▼  choose     ↩ / A  select     esc / B  cancel"),
+             font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
 }
 
 void Search(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
@@ -103,11 +103,11 @@ void Search(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
                                                      QColor::fromRgb(MainText)));
     painter.restore();
     if (query.isEmpty())
-        drawText(painter, QPointF(textLeft + 4, y), "Name or description", big,
+        drawText(painter, QPointF(textLeft + 4, y), VLTCatalogWords::tr("Name or description"), big,
                  QColor::fromRgb(SecondaryText));
     painter.fillRect(QRectF(caretX + 1, y + 2, 2, QFontMetricsF(big).height() - 4), QColor::fromRgb(Accent));
     drawText(painter, QPointF(panel.x() + 28, panel.bottom() - 30),
-             "type to search     ↩  done     esc  cancel", font(12, QFont::Normal, 0.5),
+             VLTCatalogWords::tr("type to search     ↩  done     esc  cancel"), font(12, QFont::Normal, 0.5),
              QColor::fromRgb(SecondaryText));
 }
 
@@ -121,23 +121,54 @@ void Stars(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel,
                     QColor::fromRgb(star <= scene.model.choice ? Gold : DimStar));
     }
     drawCentred(painter, QRectF(panel.x(), panel.y() + 188, panel.width(), 24),
-                StarWords[std::clamp(scene.model.choice, 0, 5)], font(16, QFont::Medium),
-                QColor::fromRgb(MainText));
+                VLTSocial::starWord(scene.model.choice), font(16, QFont::Medium), QColor::fromRgb(MainText));
 }
 
 void Reasons(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel, VLTCatalogHits& hits) {
     for (int k = 0; k < VLTReportReasons.size(); ++k) {
         const QRectF row(panel.x() + 32, panel.y() + 122 + 40 * k, 496, 36);
         hits.choices.append(row);
-        ChoiceRow(painter, row, Bullet(k == scene.model.choice) + "  " + VLTReportReasons[k].second,
+        ChoiceRow(painter, row, Bullet(k == scene.model.choice) + "  " + VLTSocial::reasonLabel(k),
                   k == scene.model.choice);
     }
+}
+
+// The comment of "Something else", under the reasons: highlighted with that reason, its text
+// sliding left under a clip so that its end and the caret stay in sight.
+void CommentField(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel,
+                  VLTCatalogHits& hits) {
+    const bool active = scene.model.choice == VLTCatalogState::OtherReason && !scene.model.sending;
+    const QRectF box(panel.x() + 32, panel.y() + 290, 496, 44);
+    hits.comment = box;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(active ? QPen(Qt::white, 2) : Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(active ? ButtonFocused : Button));
+    painter.drawRoundedRect(box, 12, 12);
+    painter.restore();
+    const QFont text = font(16);
+    const qreal height = QFontMetricsF(text).height();
+    const qreal left = box.x() + 16, width = box.width() - 32, y = box.center().y() - height / 2;
+    const QString& comment = scene.model.reportComment;
+    if (comment.isEmpty()) {
+        drawText(painter, QPointF(left, y), VLTCatalogWords::tr("Type a few words of your own (optional)"),
+                 text, QColor::fromRgb(SecondaryText));
+    }
+    const qreal shift = std::max(0.0, textWidth(comment, text) + 4 - width);
+    painter.save();
+    painter.setClipRect(QRectF(left, box.y(), width, box.height()), Qt::IntersectClip);
+    const qreal end = left - shift +
+                      (comment.isEmpty() ? 0
+                                         : drawText(painter, QPointF(left - shift, y), comment, text,
+                                                    QColor::fromRgb(active ? MainText : SecondaryText)));
+    painter.restore();
+    if (active) painter.fillRect(QRectF(end + 1, y + 2, 2, height - 4), QColor::fromRgb(Accent));
 }
 
 void SignInButtons(QPainter& painter, const VLTCatalogScene& scene, const QRectF& panel,
                    VLTCatalogHits& hits) {
     qreal x = panel.x() + 32;
-    const QString labels[] = {"Sign in", "Not now"};
+    const QString labels[] = {VLTCatalogWords::tr("Sign in"), VLTCatalogWords::tr("Not now")};
     for (int k = 0; k < 2; ++k) {
         const QRectF rect(x, panel.y() + 124, buttonWidth(labels[k], 140), 40);
         drawButton(painter, rect, labels[k], k == 0, k == scene.model.choice);
@@ -155,17 +186,21 @@ void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
     };
     const Kind kind =
         model.overlay == OverlayRate
-            ? Kind{300, "Rate " + title,
-                   "How much do you like it? Your stars count once; you can change them later.",
-                   "◀ ▶  stars     ↩ / A  save     esc / B  cancel"}
+            ? Kind{300, VLTCatalogWords::tr("Rate %1").arg(title),
+                   VLTCatalogWords::tr(
+                       "How much do you like it? Your stars count once; you can change them later."),
+                   VLTCatalogWords::tr("◀ ▶  stars     ↩ / A  save     esc / B  cancel")}
         : model.overlay == OverlayReport
-            ? Kind{360, "Report " + title, "Tell us what is wrong with this game. We review every report.",
-                   "▲ ▼  choose     ↩ / A  send     esc / B  cancel"}
-            : Kind{230, model.overlayForReport ? "Sign in to report a game" : "Sign in to rate games",
-                   "Ratings and reports need a free Veltrano account, so that every player counts once. "
-                   "Playing "
-                   "never needs one.",
-                   "◀ ▶  choose     ↩ / A  select     esc / B  cancel"};
+            ? Kind{420, VLTCatalogWords::tr("Report %1").arg(title),
+                   VLTCatalogWords::tr("Tell us what is wrong with this game. We review every report."),
+                   VLTCatalogWords::tr("▲ ▼  choose     ↩ / A  send     esc / B  cancel")}
+            : Kind{230,
+                   model.overlayForReport ? VLTCatalogWords::tr("Sign in to report a game")
+                                          : VLTCatalogWords::tr("Sign in to rate games"),
+                   VLTCatalogWords::tr(
+                       "Ratings and reports need a free Veltrano account, so that every player "
+                       "counts once. Playing never needs one."),
+                   VLTCatalogWords::tr("◀ ▶  choose     ↩ / A  select     esc / B  cancel")};
     const QRectF panel(232, (CanvasHeight - kind.height) / 2, 560, kind.height);
     VLTCatalogPaint::roundedBox(painter, panel, 22, PanelColor);
     hits.overlay = panel;
@@ -177,9 +212,10 @@ void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
                 QColor::fromRgb(SecondaryText), 1.15);
     if (model.overlay == OverlayRate)
         Stars(painter, scene, panel, hits);
-    else if (model.overlay == OverlayReport)
+    else if (model.overlay == OverlayReport) {
         Reasons(painter, scene, panel, hits);
-    else
+        CommentField(painter, scene, panel, hits);
+    } else
         SignInButtons(painter, scene, panel, hits);
     if (model.overlayMessage) {
         // A server's message can be of any length: two lines above the hint, then cut.
@@ -196,6 +232,7 @@ void Dialog(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hit
 void VLTCatalogPaint::overlay(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
     hits.overlay = QRectF();
     hits.clearSearch = QRectF();
+    hits.comment = QRectF();
     hits.choices.clear();
     hits.firstChoice = scene.model.overlay == OverlayRate ? 1 : 0; // the stars count from one
     if (scene.model.overlay == OverlayNone) return;

@@ -58,7 +58,8 @@ HeaderLabels FittedLabels(const VLTCatalogScene& scene, qreal available) {
     const VLTCatalogModel& model = scene.model;
     const QString genre = VLTCatalogTexts::genreButton(model.genre).chopped(2); // without " ▾"
     const QString account = VLTCatalogTexts::accountButton(scene.profile);
-    HeaderLabels labels{"Credits", account, "Phone joystick", VLTCatalogTexts::genreButton(model.genre),
+    HeaderLabels labels{VLTCatalogWords::tr("Credits"), account, VLTCatalogWords::tr("Phone joystick"),
+                        VLTCatalogTexts::genreButton(model.genre),
                         VLTCatalogTexts::searchButton(model.query)};
     const std::function<void(HeaderLabels&)> steps[] = {
         [&](HeaderLabels& l) { l.genre = Elided(genre, 120, " ▾"); },
@@ -78,7 +79,7 @@ HeaderLabels FittedLabels(const VLTCatalogScene& scene, qreal available) {
 qreal Header(QPainter& painter, const VLTCatalogScene& scene, VLTCatalogHits& hits) {
     const VLTCatalogModel& model = scene.model;
     const qreal logoRight = drawLogo(painter, QPointF(56, 26), 40);
-    const qreal taglineRight = 56 + drawText(painter, QPointF(56, 72), "Pixel art games",
+    const qreal taglineRight = 56 + drawText(painter, QPointF(56, 72), VLTCatalogWords::tr("Pixel art games"),
                                              font(13, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
     qreal right = 968;
     const HeaderLabels labels = FittedLabels(scene, right - logoRight - 24);
@@ -263,7 +264,7 @@ void VLTCatalogPainter::paint(QPainter& painter, QSizeF widgetSize, const VLTCat
         hits.primary = hits.secondary = hits.card = hits.website = hits.rate = hits.share = hits.report =
             QRectF();
     }
-    drawCentred(painter, QRectF(0, 538, CanvasWidth, 16), VLTCatalogTexts::Footer,
+    drawCentred(painter, QRectF(0, 538, CanvasWidth, 16), VLTCatalogTexts::footer(),
                 font(12, QFont::Normal, 0.5), QColor::fromRgb(SecondaryText));
     VLTCatalogPaint::overlay(painter, scene, hits);
     painter.restore();

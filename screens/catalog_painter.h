@@ -44,6 +44,7 @@ struct VLTCatalogHits {
     QList<QRectF> cards; // one per shown game, also for cards scrolled out of sight
     QRectF overlay;
     QRectF clearSearch;    // the search's clear control, while there is a query
+    QRectF comment;        // the report's comment field
     QList<QRectF> choices; // the open overlay's choices in sight, the first in sight first
     int firstChoice = 0;   // the choice of choices[0]
 };

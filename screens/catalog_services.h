@@ -29,7 +29,9 @@ class VLTCatalogServices {
     // Callbacks run on the main thread, later.
     virtual void ratings(Ratings done) = 0;
     virtual void rate(const VLTGame& game, int stars, Rated done) = 0;
-    virtual void report(const VLTGame& game, const QString& reason, Reported done) = 0;
+    // `comment` is the player's words, "" for none.
+    virtual void report(const VLTGame& game, const QString& reason, const QString& comment,
+                        Reported done) = 0;
     virtual void track(const QString& type, const VLTGame& game) = 0;
     virtual QString pageUrl(const VLTGame& game) = 0;
     virtual QString shareText(const VLTGame& game) = 0;

@@ -1,18 +1,14 @@
 #include "screens/catalog_state.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
+#include "contract/reports.h"
 #include "navigation/navigation.h"
+#include "screens/catalog_texts.h"
+#include "screens/text_entry.h"
 
-namespace {
-
-bool IsFunctionKey(char32_t c) {
-    return c >= 0xF700 && c <= 0xF8FF;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool VLTCatalogModel::inDetails() const {
     switch (focus) {
@@ -192,6 +188,7 @@ VLTCatalogAction VLTCatalogState::OpenOverlay(int overlay, const VLTSelectionFac
     Model.overlayMessage.reset();
     Model.sending = false;
     Model.reportArmed = false;
+    Model.reportComment.clear();
     if (facts.signedIn) {
         Model.overlay = overlay;
         Model.choice = overlay == OverlayRate ? (facts.myStars > 0 ? int(facts.myStars) : 5) : 0;
@@ -307,17 +304,17 @@ VLTCatalogAction VLTCatalogState::SubmitOverlay() {
     }
     case OverlayRate:
         Model.sending = true;
-        Model.overlayMessage = QStringLiteral("Saving…");
+        Model.overlayMessage = VLTCatalogWords::tr("Saving…");
         return VLTCatalogAction::SendRating;
     case OverlayReport:
         // A report is asked for once more before it goes: one stray press sends nothing.
         if (!Model.reportArmed) {
             Model.reportArmed = true;
-            Model.overlayMessage = QStringLiteral("Send this report? Select again to send it.");
+            Model.overlayMessage = VLTCatalogWords::tr("Send this report? Select again to send it.");
             return VLTCatalogAction::None;
         }
         Model.sending = true;
-        Model.overlayMessage = QStringLiteral("Sending…");
+        Model.overlayMessage = VLTCatalogWords::tr("Sending…");
         return VLTCatalogAction::SendReport;
     default: return VLTCatalogAction::None;
     }
@@ -328,8 +325,9 @@ bool VLTCatalogState::finishRequest(const QString& gameId, const std::optional<Q
     if (!waiting || !Model.overlayGame || Model.overlayGame->gameId != gameId) return false;
     Model.sending = false;
     if (error)
-        Model.overlayMessage =
-            (Model.overlay == OverlayRate ? "Could not save it: " : "Could not send it: ") + *error;
+        Model.overlayMessage = (Model.overlay == OverlayRate ? VLTCatalogWords::tr("Could not save it: %1")
+                                                             : VLTCatalogWords::tr("Could not send it: %1"))
+                                   .arg(*error);
     else
         CloseOverlay();
     return true;
@@ -347,17 +345,21 @@ bool VLTCatalogState::typeInSearch(const QString& text) {
             return true;
         }
     }
-    for (const char32_t c : text.toUcs4()) {
-        if (c == 127 || c == 8) {
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, Model.query);
-            graphemes.toEnd();
-            Model.query.truncate(std::max<qsizetype>(0, graphemes.toPreviousBoundary()));
-        } else if (c > 31 && !IsFunctionKey(c) && Model.query.size() < MaxQueryLength) {
-            Model.query.append(QString::fromUcs4(&c, 1));
-        }
-    }
+    VLTTypeInto(Model.query, text, MaxQueryLength);
     if (Model.query == before) return false;
     applyFilter();
+    return true;
+}
+
+bool VLTCatalogState::typeInComment(const QString& text) {
+    if (Model.overlay != OverlayReport || Model.sending) return false;
+    const bool writes =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 31 && c != QChar(127); });
+    if (!VLTTypeInto(Model.reportComment, text, contract::ReportCommentLimit)) return false;
+    // Words are the comment of "Something else"; a report changed after the question is asked again.
+    if (writes) Model.choice = OtherReason;
+    Model.reportArmed = false;
+    Model.overlayMessage.reset();
     return true;
 }
 

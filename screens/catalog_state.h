@@ -86,6 +86,7 @@ struct VLTCatalogModel {
     int choice = 0;
     bool sending = false;
     bool reportArmed = false; // the report's reason was chosen once: the next select sends it
+    QString reportComment;    // the player's words with "Something else", "" for none
     std::optional<QString> overlayMessage;
     bool confirmDelete = false;
     bool confirmCard = false;
@@ -107,6 +108,8 @@ struct VLTCatalogModel {
 class VLTCatalogState {
   public:
     static constexpr int MaxQueryLength = 40;
+    // "Something else", the one report reason that carries the player's comment.
+    static constexpr int OtherReason = 3;
     // The genre list shows this many rows ("All genres" and 11 genres) and scrolls beyond them.
     static constexpr int GenreRows = 12;
     // The strip: card pitch, card width and the window the cards scroll in.
@@ -132,6 +135,13 @@ class VLTCatalogState {
     // character sequence, function keys (U+F700 to U+F8FF) and control characters are ignored.
     // True when the query changed.
     bool typeInSearch(const QString& text);
+    // Text typed while the report overlay is open goes into its comment (by VLTTypeInto's rules),
+    // which belongs to "Something else": writing chooses that reason. True when the comment changed.
+    bool typeInComment(const QString& text);
+    // The comment sent with the report: the player's words when the reason is "Something else".
+    QString reportCommentToSend() const {
+        return Model.choice == OtherReason ? Model.reportComment.trimmed() : QString();
+    }
     // Opens the search overlay (the "/" key, Ctrl+F).
     void openSearch();
     // The search's editing commands, as in any text field: select all (Ctrl+A), delete the last

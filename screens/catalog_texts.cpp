@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace VLTCatalogTexts {
 
@@ -31,11 +32,11 @@ QString Shorten(const QString& text, int whole, int cut) {
 } // namespace
 
 QString accountButton(const std::optional<QJsonObject>& profile) {
-    if (!profile) return QStringLiteral("Sign in");
+    if (!profile) return VLTCatalogWords::tr("Sign in");
     QString name = profile->value("name").toString().trimmed();
     if (name.isEmpty()) name = profile->value("nickname").toString().trimmed();
     name = name.section(QRegularExpression("\\s+"), 0, 0).section('@', 0, 0);
-    return name.isEmpty() ? QStringLiteral("Account") : Shorten(name, 15, 13);
+    return name.isEmpty() ? VLTCatalogWords::tr("Account") : Shorten(name, 15, 13);
 }
 
 QString searchButton(const QString& query) {
@@ -43,44 +44,44 @@ QString searchButton(const QString& query) {
 }
 
 QString genreButton(const std::optional<QString>& genre) {
-    return genre.value_or(QStringLiteral("All genres")) + QStringLiteral(" ▾");
+    return genre.value_or(VLTCatalogWords::tr("All genres")) + QStringLiteral(" ▾");
 }
 
 QString noMatch(const QString& query, const std::optional<QString>& genre) {
-    if (query.isEmpty()) return QStringLiteral("No %1 games yet.").arg(genre.value_or(QString()));
-    return QStringLiteral("No games match “%1”%2.")
-        .arg(query, genre ? QStringLiteral(" in ") + *genre : QString());
+    if (query.isEmpty()) return VLTCatalogWords::tr("No %1 games yet.").arg(genre.value_or(QString()));
+    if (genre) return VLTCatalogWords::tr("No games match “%1” in %2.").arg(query, *genre);
+    return VLTCatalogWords::tr("No games match “%1”.").arg(query);
 }
 
 QString cardStatus(const VLTGame& game, const VLTGameStatus& status) {
-    if (status.downloading) return QStringLiteral("Downloading…");
-    if (status.update) return QStringLiteral("Update available");
-    if (status.installed) return QStringLiteral("● Ready to play");
+    if (status.downloading) return VLTCatalogWords::tr("Downloading…");
+    if (status.update) return VLTCatalogWords::tr("Update available");
+    if (status.installed) return VLTCatalogWords::tr("● Ready to play");
     return game.downloadText();
 }
 
 QString statusLine(const VLTGame& game, const VLTGameStatus& status) {
-    if (status.downloading && status.checking) return QStringLiteral("Checking the game…");
+    if (status.downloading && status.checking) return VLTCatalogWords::tr("Checking the game…");
     if (status.downloading) {
         const qint64 percent = status.total > 0 ? 100 * status.done / status.total : 0;
-        return QStringLiteral("Downloading… %1%  (%2 of %3)")
+        return VLTCatalogWords::tr("Downloading… %1%  (%2 of %3)")
             .arg(QString::number(percent), VLTGame::mb(status.done), game.downloadText());
     }
-    if (status.error) return QStringLiteral("Download failed: ") + *status.error;
-    if (status.update) return QStringLiteral("A new version of this game is available.");
+    if (status.error) return VLTCatalogWords::tr("Download failed: %1").arg(*status.error);
+    if (status.update) return VLTCatalogWords::tr("A new version of this game is available.");
     if (status.installed && status.cardData)
-        return status.cardSynced ? QStringLiteral("Downloaded. Plays offline.  ·  Memory card synced")
-                                 : QStringLiteral("Downloaded. Plays offline.  ·  Memory card saved");
-    if (status.installed) return QStringLiteral("Downloaded on this computer. Plays offline.");
-    return QStringLiteral("Download %1 once, then play offline.").arg(game.downloadText());
+        return status.cardSynced ? VLTCatalogWords::tr("Downloaded. Plays offline.  ·  Memory card synced")
+                                 : VLTCatalogWords::tr("Downloaded. Plays offline.  ·  Memory card saved");
+    if (status.installed) return VLTCatalogWords::tr("Downloaded on this computer. Plays offline.");
+    return VLTCatalogWords::tr("Download %1 once, then play offline.").arg(game.downloadText());
 }
 
 QString primaryLabel(const VLTGame& game, const VLTGameStatus& status) {
-    if (status.downloading) return QStringLiteral("Cancel");
-    if (status.error) return status.installed ? QStringLiteral("Play") : QStringLiteral("Retry");
-    if (status.update) return QStringLiteral("Update");
-    if (status.installed) return QStringLiteral("Play");
-    return QStringLiteral("Download  ·  ") + game.downloadText();
+    if (status.downloading) return VLTCatalogWords::tr("Cancel");
+    if (status.error) return status.installed ? VLTCatalogWords::tr("Play") : VLTCatalogWords::tr("Retry");
+    if (status.update) return VLTCatalogWords::tr("Update");
+    if (status.installed) return VLTCatalogWords::tr("Play");
+    return VLTCatalogWords::tr("Download  ·  %1").arg(game.downloadText());
 }
 
 QString metaLine(const VLTGame& game, const VLTZipInfo* package) {
@@ -101,25 +102,50 @@ QString ratingNumbers(const VLTRating& rating) {
 }
 
 QString rateButton(qint64 myStars) {
-    return myStars > 0 ? QStringLiteral("Yours ★%1").arg(myStars) : QStringLiteral("★ Rate");
+    return myStars > 0 ? VLTCatalogWords::tr("Yours ★%1").arg(myStars) : VLTCatalogWords::tr("★ Rate");
 }
 
 QString thanksForRating(const QString& title, qint64 stars) {
-    return QStringLiteral("Thanks! You gave %1 %2 star%3.")
-        .arg(title, QString::number(stars), stars == 1 ? QString() : QStringLiteral("s"));
+    // Two whole sentences rather than an "s" added, so each language words its own number.
+    if (stars == 1) return VLTCatalogWords::tr("Thanks! You gave %1 1 star.").arg(title);
+    return VLTCatalogWords::tr("Thanks! You gave %1 %2 stars.").arg(title, QString::number(stars));
 }
 
 QString thanksForReport(const QString& title) {
-    return QStringLiteral("Thanks, we will review %1.").arg(title);
+    return VLTCatalogWords::tr("Thanks, we will review %1.").arg(title);
 }
 
 QString shared(const QString& title) {
-    return QStringLiteral("Copied %1 and its web address to the clipboard, ready to share.").arg(title);
+    return VLTCatalogWords::tr("Copied %1 and its web address to the clipboard, ready to share.").arg(title);
+}
+
+QString lookingForGames() {
+    return VLTCatalogWords::tr("Looking for new games…");
+}
+
+QString offline() {
+    return VLTCatalogWords::tr("Offline: showing the games you already had.");
+}
+
+QString noCatalog(const QString& base) {
+    return VLTCatalogWords::tr("The catalog server %1 did not answer. Check the connection and try again, or "
+                               "choose another server with Catalog Server… in the Veltrano menu.")
+        .arg(QUrl(base).authority());
+}
+
+QString footer() {
+    return VLTCatalogWords::tr(
+        "◀ ▶  choose a game     ▼  options     ↩ / A  select     esc / B  back     Ctrl+F  "
+        "search     F11  full screen");
 }
 
 QString restored(const QString& title) {
-    return QStringLiteral("The earlier save of %1 is back. The one it replaced is kept as a backup.")
+    return VLTCatalogWords::tr("The earlier save of %1 is back. The one it replaced is kept as a backup.")
         .arg(title);
+}
+
+QString notRestored() {
+    return VLTCatalogWords::tr("Could not restore the save. Nothing was changed.");
 }
 
 } // namespace VLTCatalogTexts

@@ -2,6 +2,7 @@
 // from drawing so their rules are tested as plain functions.
 #pragma once
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -21,6 +22,12 @@ struct VLTGameStatus {
     std::optional<QString> error = std::nullopt; // of the last download
     bool cardData = false;
     bool cardSynced = false; // signed in and the card equals the server's copy
+};
+
+// The catalog screen's translation context, for the files of its family that are no QObject: every
+// text the screen shows is translated as "VLTCatalogView", whichever file draws it.
+struct VLTCatalogWords {
+    Q_DECLARE_TR_FUNCTIONS(VLTCatalogView)
 };
 
 namespace VLTCatalogTexts {
@@ -49,14 +56,13 @@ QString thanksForReport(const QString& title);
 QString shared(const QString& title);
 // A kept memory card is back in place.
 QString restored(const QString& title);
-inline const QString NotRestored = QStringLiteral("Could not restore the save. Nothing was changed.");
+QString notRestored();
 
-inline const QString LookingForGames = QStringLiteral("Looking for new games…");
-inline const QString Offline = QStringLiteral("Offline: showing the games you already had.");
-inline const QString NoCatalog =
-    QStringLiteral("Could not load the catalog. Check the Internet connection and open Veltrano again.");
-inline const QString Footer =
-    QStringLiteral("◀ ▶  choose a game     ▼  options     ↩ / A  select     esc / B  back     Ctrl+F  search"
-                   "     F11  full screen");
+QString lookingForGames();
+QString offline();
+// No catalog could be fetched nor was cached: names the server tried (the host and port of the
+// catalog base `base`) and where another one is chosen.
+QString noCatalog(const QString& base);
+QString footer();
 
 } // namespace VLTCatalogTexts

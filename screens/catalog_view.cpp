@@ -18,7 +18,7 @@ VLTCatalogView::VLTCatalogView(QWidget* parent, std::unique_ptr<VLTCatalogServic
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The interfaces first: naming the widget already asks for its interface.
     VLTInstallScreenAccessibility();
-    setAccessibleName("Catalog");
+    setAccessibleName(VLTCatalogWords::tr("Catalog"));
     Activity->load();
 }
 
@@ -70,6 +70,11 @@ void VLTCatalogView::paintEvent(QPaintEvent*) {
 void VLTCatalogView::handleNav(VLTNav nav) {
     Perform(State.handleNav(nav, Facts()));
     AnnounceFocus();
+    update();
+}
+
+void VLTCatalogView::reload() {
+    Activity->load();
     update();
 }
 

@@ -28,6 +28,7 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen, public VLTAccess
     void handleNav(VLTNav nav) override;
     // Text for the search, as typed (only while the search overlay is open).
     void typeInSearch(const QString& text) override;
+    void reload() override;
     // The selected game, null when none.
     const VLTGame* game() const { return State.model().game(); }
     const VLTCatalogModel& model() const { return State.model(); }

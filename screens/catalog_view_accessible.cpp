@@ -33,21 +33,30 @@ constexpr int PartOfFocus[] = {Strip, Primary, Delete, Credits,   Account, Phone
 QString OverlayName(const VLTCatalogModel& model) {
     const QString title = model.overlayGame ? model.overlayGame->title : QString();
     switch (model.overlay) {
-    case OverlayRate: return "Rate " + title;
-    case OverlayReport: return "Report " + title;
-    case OverlaySignIn: return model.overlayForReport ? "Sign in to report a game" : "Sign in to rate games";
-    case OverlaySearch: return "Search";
-    default: return "Genre";
+    case OverlayRate: return VLTCatalogWords::tr("Rate %1").arg(title);
+    case OverlayReport: return VLTCatalogWords::tr("Report %1").arg(title);
+    case OverlaySignIn:
+        return model.overlayForReport ? VLTCatalogWords::tr("Sign in to report a game")
+                                      : VLTCatalogWords::tr("Sign in to rate games");
+    case OverlaySearch: return VLTCatalogWords::tr("Search");
+    default: return VLTCatalogWords::tr("Genre");
     }
 }
 
 QString ChoiceName(const VLTCatalogModel& model) {
     switch (model.overlay) {
-    case OverlayRate: return StarWords[std::clamp(model.choice, 0, 5)];
-    case OverlayReport: return VLTReportReasons.value(model.choice).second;
-    case OverlaySignIn: return model.choice == 0 ? "Sign in" : "Not now";
+    case OverlayRate: return VLTSocial::starWord(model.choice);
+    case OverlayReport:
+        // The comment is read with the reason it belongs to.
+        if (model.choice == VLTCatalogState::OtherReason && !model.reportComment.isEmpty())
+            return VLTCatalogWords::tr("%1: %2").arg(VLTSocial::reasonLabel(model.choice),
+                                                     model.reportComment);
+        return VLTSocial::reasonLabel(model.choice);
+    case OverlaySignIn:
+        return model.choice == 0 ? VLTCatalogWords::tr("Sign in") : VLTCatalogWords::tr("Not now");
     case OverlaySearch: return model.query;
-    default: return model.choice == 0 ? "All genres" : model.genres.value(model.choice - 1);
+    default:
+        return model.choice == 0 ? VLTCatalogWords::tr("All genres") : model.genres.value(model.choice - 1);
     }
 }
 
@@ -107,24 +116,26 @@ VLTAccessiblePart VLTCatalogView::accessiblePart(int key) const {
     const VLTGame* selected = game();
     const VLTGameStatus status = selected ? Activity->status(*selected) : VLTGameStatus{};
     switch (key) {
-    case Credits: return button("Credits", Hits.credits, FocusCredits);
+    case Credits: return button(VLTCatalogWords::tr("Credits"), Hits.credits, FocusCredits);
     case Account:
         return button(VLTCatalogTexts::accountButton(Services->profile()), Hits.account, FocusAccount);
-    case Phone: return button("Phone joystick", Hits.phone, FocusPhone);
-    case Genre: return button(model.genre.value_or("All genres"), Hits.genre, FocusGenre);
+    case Phone: return button(VLTCatalogWords::tr("Phone joystick"), Hits.phone, FocusPhone);
+    case Genre:
+        return button(model.genre.value_or(VLTCatalogWords::tr("All genres")), Hits.genre, FocusGenre);
     case Search: {
-        VLTAccessiblePart part = button("Search", Hits.search, FocusSearch);
+        VLTAccessiblePart part = button(VLTCatalogWords::tr("Search"), Hits.search, FocusSearch);
         part.description = model.query;
         return part;
     }
     case Strip: {
-        VLTAccessiblePart part{
-            .role = QAccessible::List, .name = "Games", .rect = widgetRect({0, 104, 1024, 148})};
+        VLTAccessiblePart part{.role = QAccessible::List,
+                               .name = VLTCatalogWords::tr("Games"),
+                               .rect = widgetRect({0, 104, 1024, 148})};
         for (int i = 0; i < model.games.size(); ++i)
             part.children.append(FirstCard + i);
         return part;
     }
-    case Retry: return button("Retry", Hits.retry, FocusStrip);
+    case Retry: return button(VLTCatalogWords::tr("Retry"), Hits.retry, FocusStrip);
     case Overlay:
         return {.role = QAccessible::Dialog,
                 .name = OverlayName(model),
@@ -144,27 +155,30 @@ VLTAccessiblePart VLTCatalogView::accessiblePart(int key) const {
                 .rect = widgetRect({56, 268, 912, 264})};
     case Primary: return button(VLTCatalogTexts::primaryLabel(*selected, status), Hits.primary, FocusPrimary);
     case Delete: {
-        VLTAccessiblePart part = button("Delete", Hits.secondary, FocusDelete, model.secondaryVisible);
-        if (model.confirmDelete) part.description = "Delete? Select again";
+        VLTAccessiblePart part =
+            button(VLTCatalogWords::tr("Delete"), Hits.secondary, FocusDelete, model.secondaryVisible);
+        if (model.confirmDelete) part.description = VLTCatalogWords::tr("Delete? Select again");
         return part;
     }
     case ClearCard: {
-        VLTAccessiblePart part = button("Clear card", Hits.card, FocusClearCard, model.cardVisible);
-        if (model.confirmCard) part.description = "Clear? Select again";
+        VLTAccessiblePart part =
+            button(VLTCatalogWords::tr("Clear card"), Hits.card, FocusClearCard, model.cardVisible);
+        if (model.confirmCard) part.description = VLTCatalogWords::tr("Clear? Select again");
         return part;
     }
     case RestoreCard: {
-        VLTAccessiblePart part = button("Restore save", Hits.restore, FocusRestoreCard, model.restoreVisible);
-        if (model.confirmRestore) part.description = "Restore? Select again";
+        VLTAccessiblePart part =
+            button(VLTCatalogWords::tr("Restore save"), Hits.restore, FocusRestoreCard, model.restoreVisible);
+        if (model.confirmRestore) part.description = VLTCatalogWords::tr("Restore? Select again");
         return part;
     }
-    case Website: return button("Website", Hits.website, FocusWebsite);
+    case Website: return button(VLTCatalogWords::tr("Website"), Hits.website, FocusWebsite);
     case Rate: {
         const std::optional<VLTRating> rating = Activity->rating(*selected);
         return button(VLTCatalogTexts::rateButton(rating ? rating->mine : 0), Hits.rate, FocusRate);
     }
-    case Share: return button("Share", Hits.share, FocusShare);
-    case Report: return button("Report", Hits.report, FocusReport);
+    case Share: return button(VLTCatalogWords::tr("Share"), Hits.share, FocusShare);
+    case Report: return button(VLTCatalogWords::tr("Report"), Hits.report, FocusReport);
     default: return {.role = QAccessible::NoRole};
     }
 }

@@ -56,7 +56,7 @@ void VLTCatalogView::Perform(VLTCatalogAction action) {
         break;
     case VLTCatalogAction::SendReport:
         Activity->report(*model.overlayGame, VLTReportReasons[model.choice].first,
-                         FinishRequest(model.overlayGame->gameId));
+                         State.reportCommentToSend(), FinishRequest(model.overlayGame->gameId));
         break;
     }
 }

@@ -14,6 +14,12 @@ namespace {
 // Line-based wheels move the strip by this many canvas units a line.
 constexpr double UnitsPerLine = 10;
 
+// The clipboard's text as one line, for the screen's one-line texts.
+QString ClipboardLine() {
+    QString text = QApplication::clipboard()->text();
+    return text.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
+}
+
 } // namespace
 
 void VLTCatalogView::keyPressEvent(QKeyEvent* event) {
@@ -37,9 +43,18 @@ void VLTCatalogView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (searching && event->matches(QKeySequence::Paste)) {
-        QString text = QApplication::clipboard()->text();
-        text.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
-        typeInSearch(text);
+        typeInSearch(ClipboardLine());
+        return;
+    }
+    // The report's comment takes what is typed; the keys that move, send and cancel stay commands.
+    const bool commenting = State.model().overlay == OverlayReport && !State.model().sending;
+    const bool command = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+                         key == Qt::Key_Up || key == Qt::Key_Down;
+    if (commenting && (event->matches(QKeySequence::Paste) || (!ctrl && !command))) {
+        if (State.typeInComment(event->matches(QKeySequence::Paste) ? ClipboardLine() : event->text())) {
+            AnnounceFocus();
+            update();
+        }
         return;
     }
     const bool find = ctrl && key == Qt::Key_F && !(event->modifiers() & Qt::MetaModifier);
@@ -108,6 +123,8 @@ void VLTCatalogView::mousePressEvent(QMouseEvent* event) {
         if (model.sending) return;
         if (Hits.clearSearch.contains(point))
             State.clearSearch();
+        else if (Hits.comment.contains(point))
+            State.hoverChoice(VLTCatalogState::OtherReason); // the comment belongs to "Something else"
         else if (const std::optional<int> choice = ChoiceAt(point))
             Perform(State.clickChoice(*choice));
         else if (!Hits.overlay.contains(point))

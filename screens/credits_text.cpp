@@ -1,5 +1,6 @@
 #include "screens/credits_text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -64,9 +65,10 @@ QList<VLTCreditsSection> sections() {
     const QDir licences(folder + "/licenses");
     for (const QString& name : licences.entryList({"*.txt"}, QDir::Files, QDir::Name))
         entries.append(licenceHeader(readText(licences.filePath(name))));
-    entries.append("The full licence texts are in " + QDir::toNativeSeparators(licences.absolutePath()) +
-                   ".");
-    page.append({"Third-party software", entries.join("\n\n")});
+    entries.append(QCoreApplication::translate("VLTCreditsView", "The full licence texts are in %1.")
+                       .arg(QDir::toNativeSeparators(licences.absolutePath())));
+    page.append(
+        {QCoreApplication::translate("VLTCreditsView", "Third-party software"), entries.join("\n\n")});
     return page;
 }
 

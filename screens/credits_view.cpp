@@ -78,7 +78,9 @@ qreal VLTCreditsView::drawPage(QPainter* painter, qreal width) const {
     const QFont body = VLTStyle::font(15);
     if (painter != nullptr) {
         drawLogo(*painter, {72, 40}, 40);
-        drawText(*painter, {72, 86}, "Credits  ·  version " + QCoreApplication::applicationVersion(),
+        drawText(*painter, {72, 86},
+                 QCoreApplication::translate("VLTCreditsView", "Credits  ·  version %1")
+                     .arg(QCoreApplication::applicationVersion()),
                  VLTStyle::font(13), QColor::fromRgb(SecondaryText));
     }
     qreal y = 104;
@@ -104,8 +106,9 @@ qreal VLTCreditsView::drawPage(QPainter* painter, qreal width) const {
     }
     y += 28;
     if (painter != nullptr)
-        drawText(*painter, {72, y}, "▲ ▼  scroll     esc / B  return", VLTStyle::font(12),
-                 QColor::fromRgb(SecondaryText));
+        drawText(*painter, {72, y},
+                 QCoreApplication::translate("VLTCreditsView", "▲ ▼  scroll     esc / B  return"),
+                 VLTStyle::font(12), QColor::fromRgb(SecondaryText));
     return y + 48;
 }
 
@@ -145,7 +148,8 @@ void VLTCreditsView::drawScrollHint(QPainter& painter, qreal width, qreal page) 
         fade.setColorAt(0, clear);
         fade.setColorAt(1, QColor::fromRgb(WindowBackground));
         painter.fillRect(QRectF(0, visible - 72, width - 32, 72), fade);
-        drawCentred(painter, QRectF(0, visible - 30, width, 20), "▼  more", VLTStyle::font(12),
+        drawCentred(painter, QRectF(0, visible - 30, width, 20),
+                    QCoreApplication::translate("VLTCreditsView", "▼  more"), VLTStyle::font(12),
                     QColor::fromRgb(SecondaryText));
     }
 }

@@ -74,11 +74,19 @@ HttpResponse ApiRoutes::rate(const Call& call) {
 }
 
 HttpResponse ApiRoutes::report(const Call& call) {
-    const QString reason =
-        parseJsonObject(call.request.body).value_or(QJsonObject()).value("reason").toString();
+    const QJsonObject body = parseJsonObject(call.request.body).value_or(QJsonObject());
+    const QString reason = body.value("reason").toString();
     if (!contract::IsReportReason(reason.toStdString()))
         return HttpResponse::error(400, "this reason for a report is not known");
-    return done(Hub.storage.addReport(call.user->id, call.params.first(), reason));
+    // The comment is optional: a report without one is taken as it always was.
+    const QJsonValue given = body.value("comment");
+    if (!given.isUndefined() && !given.isNull() && !given.isString())
+        return HttpResponse::error(400, "the comment of a report must be a text");
+    const QString comment = given.toString().trimmed();
+    if (comment.size() > contract::ReportCommentLimit)
+        return HttpResponse::error(
+            400, QString("the comment can have at most %1 characters").arg(contract::ReportCommentLimit));
+    return done(Hub.storage.addReport(call.user->id, call.params.first(), reason, comment));
 }
 
 HttpResponse ApiRoutes::deleteAccount(const Call& call) {

@@ -82,6 +82,10 @@ const QList<QStringList> Migrations = {
         "CREATE INDEX refresh_tokens_family ON refresh_tokens (family)",
         "CREATE INDEX events_created ON events (created)",
     },
+    {
+        // The player's own words with a report; reports from before have none.
+        "ALTER TABLE reports ADD COLUMN comment TEXT NOT NULL DEFAULT ''",
+    },
 };
 
 } // namespace
@@ -332,13 +336,15 @@ Stored<Done> Storage::setRating(const QString& userId, const QString& gameId, in
     return Done{};
 }
 
-Stored<Done> Storage::addReport(const QString& userId, const QString& gameId, const QString& reason) {
+Stored<Done> Storage::addReport(const QString& userId, const QString& gameId, const QString& reason,
+                                const QString& comment) {
     QSqlQuery query(Database);
-    // One report per player and game: reporting again replaces the reason.
+    // One report per player and game: reporting again replaces the reason and the comment.
     HUB_RUN(
-        "INSERT INTO reports (user_id, game_id, reason, created) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (user_id, game_id) DO UPDATE SET reason = excluded.reason, created = excluded.created",
-        {userId, gameId, reason, now()});
+        "INSERT INTO reports (user_id, game_id, reason, comment, created) VALUES (?, ?, ?, ?, ?) "
+        "ON CONFLICT (user_id, game_id) DO UPDATE SET reason = excluded.reason, comment = excluded.comment, "
+        "created = excluded.created",
+        {userId, gameId, reason, comment, now()});
     return Done{};
 }
 

@@ -79,7 +79,9 @@ class Storage {
     Stored<QHash<QString, RatingSummary>> ratings(const QString& userId);
     Stored<RatingSummary> rating(const QString& gameId, const QString& userId);
     Stored<Done> setRating(const QString& userId, const QString& gameId, int stars);
-    Stored<Done> addReport(const QString& userId, const QString& gameId, const QString& reason);
+    // `comment` is "" when the player wrote none.
+    Stored<Done> addReport(const QString& userId, const QString& gameId, const QString& reason,
+                           const QString& comment);
     Stored<Done> addEvent(const QString& type, const QString& gameId, const QString& platform);
     Stored<Done> pruneEvents(qint64 before);
 

@@ -18,7 +18,9 @@
 #include "screens/account_view.h"
 #include "screens/card_conflict_question.h"
 #include "screens/credits_view.h"
+#include "shell/catalog_server.h"
 #include "shell/play_session.h"
+#include "shell/server_sheet.h"
 
 namespace {
 constexpr const char* TitleSeparator = "  ·  ";
@@ -86,7 +88,7 @@ bool VLTAppDelegate::eventFilter(QObject* watched, QEvent* event) {
 void VLTAppDelegate::quitAfterUploads() {
     quitting = true;
     if (playing()) gameEnded();
-    auto* saving = new QLabel("Saving your memory card…", mainWindow.get());
+    auto* saving = new QLabel(VLTMainWindow::tr("Saving your memory card…"), mainWindow.get());
     saving->setStyleSheet(
         "QLabel { color: #ECEAFF; background: #1B1838; border-radius: 12px; padding: 10px 18px; "
         "font-size: 16px; }");
@@ -141,6 +143,29 @@ void VLTAppDelegate::showAccount() {
 
 void VLTAppDelegate::showPhonePad() {
     VLTPhonePad::showPairing(mainWindow.get());
+}
+
+void VLTAppDelegate::showCatalogServer() {
+    using namespace veltrano::shell;
+    if (mainWindow->sheet()) return;
+    VLTServerSheet::open(mainWindow.get(), {ChosenServer(), EnvironmentNamesServer()},
+                         [this](const QString& root) { return useCatalogServer(root); });
+}
+
+std::optional<QString> VLTAppDelegate::useCatalogServer(const QString& root) {
+    using namespace veltrano::shell;
+    const QString before = ChosenServer();
+    ChooseServer(root);
+    if (const QString error = setup.connectServer ? setup.connectServer() : QString(); !error.isEmpty()) {
+        ChooseServer(before);
+        setup.connectServer();
+        return QCoreApplication::translate("VLTServerSheet", "The built-in catalog server did not start: %1")
+            .arg(error);
+    }
+    // Accounts and their tokens belong to the server that made them: none goes to another one.
+    if (root != before && VLTAccount::profile()) VLTAccount::signOut();
+    if (auto* screen = dynamic_cast<VLTCatalogScreen*>(catalog)) screen->reload();
+    return std::nullopt;
 }
 
 void VLTAppDelegate::playGame(const VLTGame& game) {

@@ -30,6 +30,8 @@ class VLTAppDelegate : public QObject, public VLTShell {
         // Makes the catalog screen: a widget that is also a VLTCatalogScreen.
         std::function<QWidget*()> makeCatalog;
         QString resourceFolder; // the BIOS system folder the game view hands the core
+        // Points the services at the catalog server now chosen: why it could not ("" when it did).
+        std::function<QString()> connectServer;
     };
 
     VLTAppDelegate(veltrano::platform::GameControllers& controllers, Setup setup);
@@ -49,6 +51,7 @@ class VLTAppDelegate : public QObject, public VLTShell {
     void showCredits() override;
     void showAccount() override;
     void showPhonePad() override;
+    void showCatalogServer() override;
     void playGame(const VLTGame& game) override;
     // The game's view is done: back to the catalog, and the card goes up.
     void gameEnded();
@@ -68,6 +71,8 @@ class VLTAppDelegate : public QObject, public VLTShell {
     void askWhichSave(const VLTGame& game, const VLTCardConflict& conflict);
     // Ends the game, waits (bounded) for card uploads, then closes the window.
     void quitAfterUploads();
+    // The player chose the catalog server at `root` ("" for the built-in one): nothing, or why not.
+    std::optional<QString> useCatalogServer(const QString& root);
     void startGame(const VLTGame& game);
     // Stops the running game, noting whether it had failed to start.
     void stopGame();

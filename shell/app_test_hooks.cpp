@@ -43,6 +43,8 @@ void VLTAppDelegate::runTestHooks() {
         showCredits();
     } else if (screen == "account") {
         showAccount();
+    } else if (screen == "server") {
+        showCatalogServer();
     } else if (screen == "pairing") {
         VLTPhonePad::showPairing(mainWindow.get());
     } else if (screen == "website") {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +61,13 @@ std::string CartridgeOpenError(const std::string& path) {
     // A folder opens for reading too; the core could still not play it.
     if (file >= 0 && ::fstat(file, &status) == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
     if (file >= 0) ::close(file);
-    return error == 0 ? "" : "veltrano: cannot open " + path + ": " + std::strerror(error) + "\n";
+    if (error == 0) return "";
+    // The application has set the C library to the user's language by now; the reason is asked
+    // for in the C locale so that the line stays English like the rest of it.
+    const locale_t english = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string reason = english ? ::strerror_l(error, english) : std::strerror(error);
+    if (english) ::freelocale(english);
+    return "veltrano: cannot open " + path + ": " + reason + "\n";
 }
 
 } // namespace veltrano::host

@@ -86,7 +86,7 @@ QString VLTLocalHub::startOn(const Paths& paths, quint16 port) {
     while (!process->canReadLine() && process->state() != QProcess::NotRunning && !deadline.hasExpired())
         process->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
     const QString root = QString::fromUtf8(process->readLine().trimmed());
-    if (root.startsWith("http://")) return root;
+    if (root.startsWith("http://")) return listening = root;
     QFile log(paths.data + "/hub.log");
     failure = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll().trimmed()) : "";
     if (failure.isEmpty()) failure = "veltrano-hub did not start";

@@ -29,6 +29,8 @@ class VLTLocalHub {
     // 127.0.0.1:port/"), or "" with error() saying why it could not start.
     QString start(const Paths& paths);
     QString error() const { return failure; }
+    // The root address of the running hub, "" when it is not running.
+    QString address() const { return process ? listening : QString(); }
     void stop();
 
   private:
@@ -36,5 +38,6 @@ class VLTLocalHub {
     QString startOn(const Paths& paths, quint16 port);
 
     std::unique_ptr<QProcess> process;
+    QString listening;
     QString failure;
 };

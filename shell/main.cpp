@@ -21,6 +21,7 @@
 #include "shell/local_hub.h"
 #include "shell/online_catalog_services.h"
 #include "shell/single_instance.h"
+#include "shell/translations.h"
 #include "style/fonts.h"
 
 namespace {
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Veltrano");
     QApplication::setApplicationVersion(VELTRANO_VERSION);
     QApplication::setDesktopFileName("veltrano");
+    const QString resources = veltrano::platform::ResourceFolder();
+    // Before the first text is made: every text the program shows is asked for in the player's
+    // language. The terminal's lines stay English (the command line's below included).
+    VLTInstallTranslations(resources + "/translations");
     // The one place the environment is read; everything else reads the structure.
     VLTSetConfig(VLTConfiguration::fromEnvironment(QProcessEnvironment::systemEnvironment()));
     // The web engine describes its graphics set-up in a score of lines each time a page opens.
@@ -99,14 +104,15 @@ int main(int argc, char** argv) {
 
     // Stopped when main returns, after the window and every service that talks to it.
     VLTLocalHub localHub;
-    const QString resources = veltrano::platform::ResourceFolder();
     veltrano::shell::ConnectCatalogServer(localHub, resources);
 
     VLTAppDelegate shell(
         controllers,
         {.makeCatalog =
              [] { return new VLTCatalogView(nullptr, std::make_unique<VLTOnlineCatalogServices>()); },
-         .resourceFolder = resources});
+         .resourceFolder = resources,
+         .connectServer =
+             [&localHub, resources] { return veltrano::shell::ConnectCatalogServer(localHub, resources); }});
     running = &shell;
     shell.launch();
     if (!line.Rom.empty()) shell.playFile(QString::fromStdString(line.Rom));

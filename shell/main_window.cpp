@@ -12,7 +12,6 @@
 
 #include "navigation/navigation.h"
 #include "platform/resource_folder.h"
-#include "style/question.h"
 
 namespace {
 
@@ -44,16 +43,18 @@ VLTMainWindow::VLTMainWindow(VLTShell& shell) {
 }
 
 void VLTMainWindow::buildMenu(VLTShell& shell) {
-    QMenu* app = menuBar()->addMenu("&Veltrano");
-    app->addAction("About Veltrano", [&shell] { shell.showCredits(); });
-    app->addAction("Phone Joystick…", QKeySequence(Qt::CTRL | Qt::Key_J), [&shell] { shell.showPhonePad(); });
+    QMenu* app = menuBar()->addMenu(tr("&Veltrano"));
+    app->addAction(tr("About Veltrano"), [&shell] { shell.showCredits(); });
+    app->addAction(tr("Phone Joystick…"), QKeySequence(Qt::CTRL | Qt::Key_J),
+                   [&shell] { shell.showPhonePad(); });
+    app->addAction(tr("Catalog Server…"), [&shell] { shell.showCatalogServer(); });
     app->addSeparator();
     QAction* quit =
-        app->addAction("Quit Veltrano", QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
+        app->addAction(tr("Quit Veltrano"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
     quit->setMenuRole(QAction::QuitRole);
 
-    QMenu* view = menuBar()->addMenu("V&iew");
-    fullScreenAction = view->addAction("Enter Full Screen", [this] {
+    QMenu* view = menuBar()->addMenu(tr("V&iew"));
+    fullScreenAction = view->addAction(tr("Enter Full Screen"), [this] {
         if (isFullScreen())
             showNormal();
         else
@@ -62,9 +63,9 @@ void VLTMainWindow::buildMenu(VLTShell& shell) {
     fullScreenAction->setShortcuts(
         {QKeySequence(Qt::Key_F11), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_F)});
 
-    QMenu* windows = menuBar()->addMenu("&Window");
-    windows->addAction("Minimize", QKeySequence(Qt::CTRL | Qt::Key_M), this, &QWidget::showMinimized);
-    windows->addAction("Zoom", [this] {
+    QMenu* windows = menuBar()->addMenu(tr("&Window"));
+    windows->addAction(tr("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, &QWidget::showMinimized);
+    windows->addAction(tr("Zoom"), [this] {
         if (isMaximized())
             showNormal();
         else
@@ -96,9 +97,10 @@ void VLTMainWindow::resizeContent(QSize size) {
 QWidget* VLTMainWindow::sheet() const {
     for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return dialog;
-    // The question has no meta-object of its own, so it is told apart by its C++ type.
+    // The sheets drawn in the screens' style (the question, the catalog server) are children that
+    // take the screens' commands, told apart from the screen itself by not being the central one.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (dynamic_cast<VLTQuestion*>(child) && child->isVisible()) return child;
+        if (child != centralWidget() && dynamic_cast<VLTScreen*>(child) && child->isVisible()) return child;
     return nullptr;
 }
 
@@ -109,7 +111,7 @@ void VLTMainWindow::closeEvent(QCloseEvent* event) {
 
 void VLTMainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange)
-        fullScreenAction->setText(isFullScreen() ? "Exit Full Screen" : "Enter Full Screen");
+        fullScreenAction->setText(isFullScreen() ? tr("Exit Full Screen") : tr("Enter Full Screen"));
     QMainWindow::changeEvent(event);
 }
 

@@ -2,11 +2,14 @@
 // had when it last closed, and the menu bar in its Linux form (Veltrano, View, Window).
 #pragma once
 
+#include <QCoreApplication>
 #include <QMainWindow>
 
 class VLTShell;
 
 class VLTMainWindow : public QMainWindow {
+    Q_DECLARE_TR_FUNCTIONS(VLTMainWindow)
+
   public:
     // Builds the menu, whose items call the shell.
     explicit VLTMainWindow(VLTShell& shell);

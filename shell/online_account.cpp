@@ -1,5 +1,7 @@
 #include "shell/online_account.h"
 
+#include <QCoreApplication>
+
 #include "online/account.h"
 #include "online/social.h"
 
@@ -31,6 +33,7 @@ void VLTOnlineAccount::checkSignIn(Done done) {
     VLTAccount::tokensReadable([done](bool readable) {
         done(readable
                  ? std::nullopt
-                 : std::optional<QString>("Your sign-in could not be read from the keyring. Sign in again."));
+                 : std::optional<QString>(QCoreApplication::translate(
+                       "VLTAccountView", "Your sign-in could not be read from the keyring. Sign in again.")));
     });
 }

@@ -16,8 +16,9 @@ void VLTOnlineCatalogServices::rate(const VLTGame& game, int stars, Rated done) 
     VLTSocial::rate(game, stars, std::move(done));
 }
 
-void VLTOnlineCatalogServices::report(const VLTGame& game, const QString& reason, Reported done) {
-    VLTSocial::report(game, reason, std::move(done));
+void VLTOnlineCatalogServices::report(const VLTGame& game, const QString& reason, const QString& comment,
+                                      Reported done) {
+    VLTSocial::report(game, reason, comment, std::move(done));
 }
 
 void VLTOnlineCatalogServices::track(const QString& type, const VLTGame& game) {

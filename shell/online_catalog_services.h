@@ -9,7 +9,7 @@ class VLTOnlineCatalogServices : public VLTCatalogServices {
     std::optional<QJsonObject> profile() override;
     void ratings(Ratings done) override;
     void rate(const VLTGame& game, int stars, Rated done) override;
-    void report(const VLTGame& game, const QString& reason, Reported done) override;
+    void report(const VLTGame& game, const QString& reason, const QString& comment, Reported done) override;
     void track(const QString& type, const VLTGame& game) override;
     QString pageUrl(const VLTGame& game) override;
     QString shareText(const VLTGame& game) override;

@@ -1,5 +1,7 @@
 #include "shell/pause_menu.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace veltrano::host {
@@ -35,7 +37,9 @@ PauseMenu::Action PauseMenu::handleNav(VLTNav nav) {
 }
 
 void PauseMenu::askQuit(const std::string& title) {
-    quitQuestion = "Quit " + title + "?";
+    quitQuestion = QCoreApplication::translate("VLTPauseMenu", "Quit %1?")
+                       .arg(QString::fromStdString(title))
+                       .toStdString();
     page = Page::ConfirmQuit;
     focused = 0;
 }

@@ -1,5 +1,8 @@
 #include "shell/pause_overlay.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+
 #include <QEvent>
 #include <QPainter>
 
@@ -15,9 +18,26 @@ constexpr int NoticeMs = 2500;
 constexpr QRectF PanelRect(262, 48, 500, 480);
 constexpr qreal ItemHeight = 40, ItemGap = 10, ItemWidth = 300;
 
-const char* const MainItems[] = {"Resume",   "Save state", "Load state", "Reset",
-                                 "Controls", "Volume",     "Screenshot", "Quit game"};
-const char* const ButtonNames[] = {"A", "B", "X", "Y", "L", "R", "Start", "Up", "Down", "Left", "Right"};
+const char* const MainItems[] = {
+    QT_TRANSLATE_NOOP("VLTPauseMenu", "Resume"),     QT_TRANSLATE_NOOP("VLTPauseMenu", "Save state"),
+    QT_TRANSLATE_NOOP("VLTPauseMenu", "Load state"), QT_TRANSLATE_NOOP("VLTPauseMenu", "Reset"),
+    QT_TRANSLATE_NOOP("VLTPauseMenu", "Controls"),   QT_TRANSLATE_NOOP("VLTPauseMenu", "Volume"),
+    QT_TRANSLATE_NOOP("VLTPauseMenu", "Screenshot"), QT_TRANSLATE_NOOP("VLTPauseMenu", "Quit game")};
+const char* const ButtonNames[] = {"A",
+                                   "B",
+                                   "X",
+                                   "Y",
+                                   "L",
+                                   "R",
+                                   QT_TRANSLATE_NOOP("VLTPauseMenu", "Start"),
+                                   QT_TRANSLATE_NOOP("VLTPauseMenu", "Up"),
+                                   QT_TRANSLATE_NOOP("VLTPauseMenu", "Down"),
+                                   QT_TRANSLATE_NOOP("VLTPauseMenu", "Left"),
+                                   QT_TRANSLATE_NOOP("VLTPauseMenu", "Right")};
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("VLTPauseMenu", text);
+}
 
 QColor Colour(QRgb rgb) {
     return QColor::fromRgb(rgb);
@@ -102,9 +122,11 @@ void VLTPauseOverlay::paintMain(QPainter& painter) {
     qreal y = PanelRect.top() + 64;
     const qreal x = PanelRect.center().x() - ItemWidth / 2;
     for (int item = 0; item < int(PauseMenu::Item::Count); ++item) {
-        QString label = MainItems[item];
+        QString label = Tr(MainItems[item]);
         if (PauseMenu::Item(item) == PauseMenu::Item::Volume)
-            label = menu.muted ? QString("Volume  ‹ Muted ›") : QString("Volume  ‹ %1 % ›").arg(menu.volume);
+            label = menu.muted
+                        ? QCoreApplication::translate("VLTPauseMenu", "Volume  ‹ Muted ›")
+                        : QCoreApplication::translate("VLTPauseMenu", "Volume  ‹ %1 % ›").arg(menu.volume);
         VLTStyle::drawButton(painter, QRectF(x, y, ItemWidth, ItemHeight), label, item == 0,
                              menu.focus() == item);
         y += ItemHeight + ItemGap;
@@ -114,8 +136,9 @@ void VLTPauseOverlay::paintMain(QPainter& painter) {
 void VLTPauseOverlay::paintSlots(QPainter& painter) {
     const bool saving = menu.currentPage() == PauseMenu::Page::SaveSlots;
     VLTStyle::drawCentred(painter, QRectF(PanelRect.left(), PanelRect.top() + 56, PanelRect.width(), 24),
-                          saving ? "Save state" : "Load state", VLTStyle::font(16, QFont::Medium),
-                          Colour(VLTStyle::SecondaryText));
+                          saving ? Tr(MainItems[int(PauseMenu::Item::SaveState)])
+                                 : Tr(MainItems[int(PauseMenu::Item::LoadState)]),
+                          VLTStyle::font(16, QFont::Medium), Colour(VLTStyle::SecondaryText));
     // Two rows of two slots.
     constexpr qreal Width = SaveSlots::ThumbnailWidth * 1.2, Height = SaveSlots::ThumbnailHeight * 1.2;
     for (int slot = 0; slot < SaveSlots::Count; ++slot) {
@@ -128,9 +151,10 @@ void VLTPauseOverlay::paintSlots(QPainter& painter) {
         painter.setBrush(Colour(VLTStyle::WindowBackground));
         painter.drawRoundedRect(frame.adjusted(-3, -3, 3, 3), 8, 8);
         if (!described.Thumbnail.isNull()) painter.drawImage(frame, described.Thumbnail);
-        const QString when =
-            described.Used ? described.Saved.toString("d MMM yyyy  HH:mm") : QString("Empty");
-        VLTStyle::drawCentred(painter, QRectF(x, y + Height + 8, Width, 20), QString("Slot %1").arg(slot + 1),
+        const QString when = described.Used ? QLocale().toString(described.Saved, "d MMM yyyy  HH:mm")
+                                            : QCoreApplication::translate("VLTPauseMenu", "Empty");
+        VLTStyle::drawCentred(painter, QRectF(x, y + Height + 8, Width, 20),
+                              QCoreApplication::translate("VLTPauseMenu", "Slot %1").arg(slot + 1),
                               VLTStyle::font(15, QFont::DemiBold),
                               Colour(focused ? VLTStyle::MainText : VLTStyle::SecondaryText));
         VLTStyle::drawCentred(painter, QRectF(x, y + Height + 28, Width, 18), when, VLTStyle::font(13),
@@ -154,18 +178,20 @@ void VLTPauseOverlay::paintControls(QPainter& painter) {
             painter.setBrush(Colour(VLTStyle::ButtonFocused));
             painter.drawRoundedRect(QRectF(left - 14, y - 2, right - left + 28, Row - 2), 12, 12);
         }
-        VLTStyle::drawText(painter, QPointF(left, y), ButtonNames[row], VLTStyle::font(15, QFont::Medium),
+        VLTStyle::drawText(painter, QPointF(left, y), Tr(ButtonNames[row]), VLTStyle::font(15, QFont::Medium),
                            Colour(VLTStyle::MainText));
-        const QString label =
-            waiting && focused ? QString("Press a key or button…") : content.controlLabels.value(row);
+        const QString label = waiting && focused
+                                  ? QCoreApplication::translate("VLTPauseMenu", "Press a key or button…")
+                                  : content.controlLabels.value(row);
         const QFont font = VLTStyle::font(15);
         VLTStyle::drawText(painter, QPointF(right - VLTStyle::textWidth(label, font), y), label, font,
                            Colour(waiting && focused ? VLTStyle::Gold : VLTStyle::SecondaryText));
         y += Row;
     }
     const int reset = int(PauseMenu::ButtonBits.size());
-    VLTStyle::drawButton(painter, QRectF(PanelRect.center().x() - 110, y + 8, 220, 36), "Reset to defaults",
-                         false, menu.focus() == reset);
+    VLTStyle::drawButton(painter, QRectF(PanelRect.center().x() - 110, y + 8, 220, 36),
+                         QCoreApplication::translate("VLTPauseMenu", "Reset to defaults"), false,
+                         menu.focus() == reset);
 }
 
 void VLTPauseOverlay::paintQuestion(QPainter& painter) {
@@ -174,12 +200,15 @@ void VLTPauseOverlay::paintQuestion(QPainter& painter) {
                           Colour(VLTStyle::MainText));
     VLTStyle::drawWrapped(
         painter, QPointF(PanelRect.left() + 60, PanelRect.top() + 200), PanelRect.width() - 120, 3,
-        "The memory card is written either way. Progress the game has not saved yet is lost.",
+        QCoreApplication::translate(
+            "VLTPauseMenu",
+            "The memory card is written either way. Progress the game has not saved yet is lost."),
         VLTStyle::font(15), Colour(VLTStyle::SecondaryText), 1.2);
     const qreal y = PanelRect.top() + 300;
-    VLTStyle::drawButton(painter, QRectF(PanelRect.center().x() - 190, y, 170, 44), "Quit", true,
-                         menu.focus() == 0);
-    VLTStyle::drawButton(painter, QRectF(PanelRect.center().x() + 20, y, 170, 44), "Keep playing", false,
+    VLTStyle::drawButton(painter, QRectF(PanelRect.center().x() - 190, y, 170, 44),
+                         QCoreApplication::translate("VLTPauseMenu", "Quit"), true, menu.focus() == 0);
+    VLTStyle::drawButton(painter, QRectF(PanelRect.center().x() + 20, y, 170, 44),
+                         QCoreApplication::translate("VLTPauseMenu", "Keep playing"), false,
                          menu.focus() == 1);
 }
 

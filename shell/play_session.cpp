@@ -1,5 +1,7 @@
 #include "shell/play_session.h"
 
+#include <QCoreApplication>
+
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
@@ -107,9 +109,11 @@ void VLTPlaySession::refreshMenu() {
     content.controlLabels = controlLabels();
     for (const veltrano::host::LostPad& pad : game->lostPads())
         content.lostPads << QString::fromStdString(veltrano::host::LostPadText(pad));
-    pauseMenu.devices = {"Keyboard"};
+    pauseMenu.devices = {QCoreApplication::translate("VLTPauseMenu", "Keyboard").toStdString()};
     for (const veltrano::platform::ControllerState& controller : fullControllers())
-        pauseMenu.devices.push_back(controller.Name.empty() ? "Controller" : controller.Name);
+        pauseMenu.devices.push_back(
+            controller.Name.empty() ? QCoreApplication::translate("VLTPauseMenu", "Controller").toStdString()
+                                    : controller.Name);
     pauseMenu.device = std::min(pauseMenu.device, int(pauseMenu.devices.size()) - 1);
     overlay->showMenu(content);
 }
@@ -121,9 +125,8 @@ void VLTPlaySession::act(const PauseMenu::Action& action) {
     case Kind::Resume: closeMenu(); return;
     case Kind::Save: saveSlot(action.Slot); break;
     case Kind::Load:
-        loadSlot(action.Slot);
         // A loaded state plays on at once, as the quick key does.
-        if (overlay->notice().startsWith("Loaded")) closeMenu();
+        if (loadSlot(action.Slot)) closeMenu();
         return;
     case Kind::Reset:
         game->reset();
@@ -153,7 +156,7 @@ void VLTPlaySession::act(const PauseMenu::Action& action) {
             veltrano::host::ResetControllerMap(guid);
             controllers.ClearMap(guid);
         }
-        overlay->notify("Controls reset to defaults");
+        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Controls reset to defaults"));
         break;
     }
     if (game) refreshMenu();
@@ -168,23 +171,27 @@ void VLTPlaySession::saveSlot(int slot) {
     const std::optional<std::vector<uint8_t>> state = game->saveState();
     pauseMenu.lastSlot = slot;
     if (state && saveSlots.Save(slot, *state, game->picture()))
-        overlay->notify(QString("Saved slot %1").arg(slot + 1));
+        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Saved slot %1").arg(slot + 1));
     else
-        overlay->notify(QString("Could not save slot %1").arg(slot + 1));
+        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Could not save slot %1").arg(slot + 1));
 }
 
-void VLTPlaySession::loadSlot(int slot) {
+bool VLTPlaySession::loadSlot(int slot) {
     const std::optional<std::vector<uint8_t>> state = saveSlots.Load(slot);
     // An empty slot asks nothing and changes nothing.
     if (!state) {
-        overlay->notify(QString("Slot %1 is empty").arg(slot + 1));
-        return;
+        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Slot %1 is empty").arg(slot + 1));
+        return false;
     }
     pauseMenu.lastSlot = slot;
-    if (game->loadState(*state))
-        overlay->notify(QString("Loaded slot %1").arg(slot + 1));
-    else
-        overlay->notify(QString("Slot %1 was saved by another version of the game or console").arg(slot + 1));
+    if (game->loadState(*state)) {
+        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Loaded slot %1").arg(slot + 1));
+        return true;
+    }
+    overlay->notify(QCoreApplication::translate("VLTPauseMenu",
+                                                "Slot %1 was saved by another version of the game or console")
+                        .arg(slot + 1));
+    return false;
 }
 
 void VLTPlaySession::screenshot() {
@@ -193,9 +200,9 @@ void VLTPlaySession::screenshot() {
         info.title + QDateTime::currentDateTime().toString(" yyyy-MM-dd HH.mm.ss.zzz") + ".png";
     const QImage picture = game->picture();
     if (!picture.isNull() && QDir().mkpath(folder) && picture.save(folder + "/" + name, "PNG"))
-        overlay->notify("Screenshot saved in Pictures/Veltrano");
+        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Screenshot saved in Pictures/Veltrano"));
     else
-        overlay->notify("Could not save the screenshot");
+        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Could not save the screenshot"));
 }
 
 bool VLTPlaySession::eventFilter(QObject* watched, QEvent* event) {
@@ -332,7 +339,7 @@ void VLTPlaySession::updateWindowManners() {
     // leaving full screen.
     window.menuBar()->setVisible(!(window.isFullScreen() && playing));
     if (playing && window.isVisible() && !window.isMinimized())
-        screenSaver.Inhibit("Playing a game");
+        screenSaver.Inhibit(QCoreApplication::translate("VLTPauseMenu", "Playing a game"));
     else
         screenSaver.Release();
 }

@@ -53,7 +53,8 @@ class VLTPlaySession : public QObject {
     // the game until let go.
     void closeMenu(bool byButton = true);
     void saveSlot(int slot);
-    void loadSlot(int slot);
+    // True when the slot's state was loaded.
+    bool loadSlot(int slot);
     void screenshot();
 
   protected:

@@ -12,6 +12,10 @@ QImage CaptureWindow(const VLTMainWindow& window) {
     QWidget* sheet = window.sheet();
     QWidget* content = sheet != nullptr ? sheet : window.centralWidget();
     if (content == nullptr) return {};
+    // A sheet drawn inside the window (the question, the catalog server) dims the screen under it:
+    // the picture is the window where the sheet lies, screen included.
+    if (sheet != nullptr && !sheet->isWindow())
+        return sheet->parentWidget()->grab(sheet->geometry()).toImage();
     QImage picture = content->grab().toImage();
     if (sheet == nullptr) return picture;
     // A web page is drawn by its own renderer; its own snapshot goes over its place in the sheet.

@@ -1,7 +1,6 @@
 #include "style/question.h"
 
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -33,47 +32,25 @@ VLTQuestion* VLTQuestion::ask(QWidget* over, const QString& title, const QString
                               int cancel, Answered answered) {
     auto* question =
         new VLTQuestion(over->window(), title, text, std::move(answers), cancel, std::move(answered));
-    question->Before = over->window()->focusWidget();
-    question->show();
-    question->raise();
+    question->showOverWindow();
     question->setFocus(Qt::PopupFocusReason);
     return question;
 }
 
 VLTQuestion::VLTQuestion(QWidget* window, QString title, QString text, QList<Answer> answers, int cancel,
                          Answered answered)
-    : QWidget(window), Title(std::move(title)), Text(std::move(text)), Answers(std::move(answers)),
+    : VLTWindowSheet(window), Title(std::move(title)), Text(std::move(text)), Answers(std::move(answers)),
       Cancel(std::clamp(cancel, 0, int(Answers.size()) - 1)), Focus(Cancel), Done(std::move(answered)) {
-    setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName(Title);
     setAccessibleDescription(Text);
-    window->installEventFilter(this);
-    Place();
-}
-
-void VLTQuestion::Place() {
-    QRect area = parentWidget()->rect();
-    // The menu stays usable (and undimmed) above the question, as it does above a sheet.
-    if (const auto* main = qobject_cast<QMainWindow*>(parentWidget()))
-        if (main->menuWidget() && main->menuWidget()->isVisible())
-            area.setTop(main->menuWidget()->geometry().bottom() + 1);
-    setGeometry(area);
-}
-
-bool VLTQuestion::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) Place();
-    // A click elsewhere in the window (or a new screen) must not take the keyboard away.
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) raise();
-    return QWidget::eventFilter(watched, event);
 }
 
 void VLTQuestion::Choose(int answer) {
     if (Finished) return;
     Finished = true;
-    close();
-    if (Before) Before->setFocus(Qt::OtherFocusReason);
+    closeSheet();
     if (Done) Done(answer);
 }
 

@@ -5,21 +5,21 @@
 // cancel. It answers to the keyboard, the mouse and the six navigation commands of pads and phones
 // (left and right, or up and down, move between the answers; select answers; back cancels).
 //
-// It is a child of the window, not a window of its own: nothing from the window manager (title bar,
-// minimise) and it draws in one picture with the screen under it. The window's other input is
+// It is a sheet drawn inside the window (VLTWindowSheet): nothing from the window manager (title
+// bar, minimise) and it draws in one picture with the screen under it. The window's other input is
 // blocked while it is open; `answered` runs once, after which the question deletes itself.
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 #include "navigation/navigation.h"
+#include "style/window_sheet.h"
 
-class VLTQuestion : public QWidget, public VLTScreen {
+class VLTQuestion : public VLTWindowSheet, public VLTScreen {
   public:
     struct Answer {
         QString label;
@@ -45,12 +45,10 @@ class VLTQuestion : public QWidget, public VLTScreen {
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     VLTQuestion(QWidget* window, QString title, QString text, QList<Answer> answers, int cancel,
                 Answered answered);
-    void Place();
     void Choose(int answer);
     int AnswerAt(QPointF position) const;
 
@@ -61,6 +59,5 @@ class VLTQuestion : public QWidget, public VLTScreen {
     int Focus;
     Answered Done;
     bool Finished = false;
-    QList<QRectF> Rects;      // canvas units
-    QPointer<QWidget> Before; // had the keyboard before, and gets it back
+    QList<QRectF> Rects; // canvas units
 };

@@ -1,5 +1,7 @@
 #include "websheet/web_sheet_banner.h"
 
+#include <QCoreApplication>
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
@@ -35,17 +37,20 @@ VLTWebSheetBanner::VLTWebSheetBanner(const QString& websiteHost, QWidget* parent
     palette.setColor(QPalette::Window, QColor(255, 179, 92));
     setPalette(palette);
 
-    title_ = Label("⚠ EXTERNAL WEB CONTENT", Font(14, true), QColor(18, 11, 36), this);
-    text_ = Label("You are viewing " + websiteHost +
-                      ", another website by the developer of Veltrano. It is shown read only: its links and "
-                      "other pages can't be opened from here.",
-                  Font(13), QColor(42, 33, 64), this);
+    title_ = Label(QCoreApplication::translate("VLTWebSheet", "⚠ EXTERNAL WEB CONTENT"), Font(14, true),
+                   QColor(18, 11, 36), this);
+    text_ =
+        Label(QCoreApplication::translate(
+                  "VLTWebSheet", "You are viewing %1, another website by the developer of Veltrano. It is "
+                                 "shown read only: its links and other pages can't be opened from here.")
+                  .arg(websiteHost),
+              Font(13), QColor(42, 33, 64), this);
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(11);
     address_ = Label({}, mono, QColor(74, 58, 32), this);
-    close_ = new QPushButton("Close", this);
+    close_ = new QPushButton(QCoreApplication::translate("VLTWebSheet", "Close"), this);
 }
 
 void VLTWebSheetBanner::setAddress(const QString& address) {

@@ -58,6 +58,19 @@ TEST_F(InstalledMode, StartsItsOwnHubOnTheSamePortEachRunAndStopsItOnQuit) {
     EXPECT_NE(ReadFile(Folder.File("support/catalog.json")).find("\"star-catcher\""), std::string::npos);
 }
 
+// The "Catalog server" sheet answers to a pad: from a community's hub that does not answer, down
+// to the buttons, right to "Use the built-in server", select; the demo catalog then comes from
+// the program's own hub and the choice is forgotten.
+TEST_F(InstalledMode, APadTakesTheCatalogBackToTheBuiltInServer) {
+    BuiltInHub = true;
+    const std::string settings = Folder.File("config/Veltrano/Veltrano.conf");
+    std::filesystem::create_directories(Folder.File("config/Veltrano"));
+    WriteFile(settings, "[online]\ncatalogServer=http://127.0.0.1:9/\n");
+    ASSERT_EQ(Shot("VELTRANO_DELAY=8 VELTRANO_SCREEN=server VELTRANO_NAV='down,right,ok'"), 0);
+    EXPECT_EQ(ReadFile(settings).find("catalogServer"), std::string::npos);
+    EXPECT_NE(ReadFile(Folder.File("support/catalog.json")).find("\"star-catcher\""), std::string::npos);
+}
+
 TEST_F(InstalledMode, SecondLaunchHandsItsCartridgeToTheFirstWindow) {
     const std::string inGame = Folder.File("in-game.png");
     // The first program waits on the catalog; the script only runs once the handed game plays.

@@ -21,8 +21,8 @@ class SocialTest : public OnlineTest {
         EXPECT_TRUE(testing_support::RunEventsUntil([&] { return result.has_value(); }));
         return result.value_or(std::pair{std::nullopt, QString("(no answer)")});
     }
-    std::optional<QString> Report(const QString& reason) {
-        return Message([&](auto done) { VLTSocial::report(game, reason, done); });
+    std::optional<QString> Report(const QString& reason, const QString& comment = {}) {
+        return Message([&](auto done) { VLTSocial::report(game, reason, comment, done); });
     }
     std::optional<QString> Delete() {
         return Message([](auto done) { VLTSocial::deleteAccount(done); });
@@ -91,6 +91,9 @@ TEST_F(SocialTest, ReportAndDeleteAccount) {
     SignIn();
     for (const auto& [code, label] : VLTReportReasons)
         EXPECT_EQ(Report(code), std::nullopt) << code.toStdString();
+    // The player's words go with the report; the hub says when there are too many.
+    EXPECT_EQ(Report("other", "The door on level 3 never opens"), std::nullopt);
+    EXPECT_EQ(Report("other", QString(281, 'x')), "the comment can have at most 280 characters");
     EXPECT_EQ(Delete(), std::nullopt);
     EXPECT_EQ(Requests("/api/veltrano/account").last().toObject().value("method"), "DELETE");
     // The account is gone at the server: its token no longer counts.
@@ -142,8 +145,9 @@ TEST_F(SocialTest, PageAddressAndShareText) {
     EXPECT_EQ(VLTSocial::pageUrl(game), hub.catalogBase() + "games/star-catcher/");
     EXPECT_EQ(VLTSocial::shareText(game),
               "I'm playing Star Catcher on Veltrano, pixel art games for the V32 console.");
-    EXPECT_EQ(StarWords[0], "");
-    EXPECT_EQ(StarWords[5], "Excellent");
+    EXPECT_EQ(VLTSocial::starWord(0), "");
+    EXPECT_EQ(VLTSocial::starWord(5), "Excellent");
+    EXPECT_EQ(VLTSocial::reasonLabel(3), "Something else");
 }
 
 } // namespace

@@ -82,6 +82,21 @@ TEST_F(ScreenAccessibility, TheCatalogReadsAsListsTextAndButtons) {
     EXPECT_EQ(Shell.calls, QStringList({"credits"}));
 }
 
+TEST_F(ScreenAccessibility, AReportsCommentIsReadWithItsReason) {
+    ServeCatalog();
+    Open();
+    Services->signedIn = QJsonObject{{"name", "Ada"}};
+    WaitForCatalog();
+    Draw();
+    Click(View->hits().report.center());
+    for (const QChar c : QString("Too dark"))
+        Key(c == ' ' ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, QString(c));
+    QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(View.get());
+    QAccessibleInterface* dialog = Find(screen, QAccessible::Dialog, "Report Star Catcher");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(QAccessible::Description), "Something else: Too dark");
+}
+
 TEST_F(ScreenAccessibility, AccountButtonsAndCreditsTextAreRead) {
     FakeAccount account;
     account.signedInAs = QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.com"}};

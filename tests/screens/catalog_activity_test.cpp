@@ -3,8 +3,10 @@
 // the notice line.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include "catalog/library.h"
+#include "online/online_settings.h"
 #include "screens/catalog_activity.h"
 #include "style/screen_style.h"
 #include "tests/catalog/event_loop.h"
@@ -30,7 +32,7 @@ class CatalogActivityTest : public CatalogViewTest {
                                                        Games = games;
                                                    }});
         Activity->load();
-        EXPECT_TRUE(RunEventsUntil([&] { return Activity->notice() != VLTCatalogTexts::LookingForGames; }));
+        EXPECT_TRUE(RunEventsUntil([&] { return Activity->notice() != VLTCatalogTexts::lookingForGames(); }));
         return *Activity;
     }
 
@@ -52,10 +54,13 @@ TEST_F(CatalogActivityTest, HandsOverTheCachedCatalogThenTheCurrentOne) {
 }
 
 TEST_F(CatalogActivityTest, SaysOfflineOnlyWhenItHasGamesToShow) {
-    EXPECT_EQ(Start().notice(), VLTCatalogTexts::NoCatalog);
+    EXPECT_EQ(Start().notice(), VLTCatalogTexts::noCatalog(VLTOnlineSettings::catalogBase()));
+    // The server tried is named: the player can tell the built-in one from a community's hub.
+    EXPECT_TRUE(Activity->notice()->contains(QUrl(VLTOnlineSettings::catalogBase()).authority()));
+    EXPECT_FALSE(Activity->notice()->contains("open Veltrano again"));
     EXPECT_TRUE(Shown.isEmpty());
     CacheCatalog();
-    EXPECT_EQ(Start().notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(Start().notice(), VLTCatalogTexts::offline());
     EXPECT_EQ(Activity->noticeColor(), VLTStyle::Gold);
 }
 
@@ -87,10 +92,10 @@ TEST_F(CatalogActivityTest, AnswersThatNoLongerMatterChangeNothing) {
     activity.rate(game, 3, [](const std::optional<QString>&) { return false; });
     Recorded.pendingRate(VLTRating{3, 1, 3}, std::nullopt);
     EXPECT_EQ(activity.rating(game)->mine, 0); // still the fetched rating
-    EXPECT_EQ(activity.notice(), VLTCatalogTexts::NoCatalog);
+    EXPECT_EQ(activity.notice(), VLTCatalogTexts::noCatalog(VLTOnlineSettings::catalogBase()));
 
     std::optional<QString> seen = "none yet";
-    activity.report(game, "broken", [&](const std::optional<QString>& error) {
+    activity.report(game, "broken", "", [&](const std::optional<QString>& error) {
         seen = error;
         return true;
     });

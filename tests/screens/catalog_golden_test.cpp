@@ -86,6 +86,14 @@ const GoldenCase Cases[] = {
          s.notice = "Offline: showing the games you already had.";
          s.noticeColor = VLTStyle::Gold;
      }},
+    // No catalog and none cached: the empty state names the server that did not answer, with Retry.
+    {"empty-no-catalog",
+     [](CatalogScene& s) {
+         s.state.showGames({});
+         s.state.offerRetry(true);
+         s.notice = VLTCatalogTexts::noCatalog("https://hub.example.org/veltrano/");
+         s.noticeColor = VLTStyle::Gold;
+     }},
     {"notice-no-match",
      [](CatalogScene& s) {
          s.state.openSearch();
@@ -120,6 +128,14 @@ const GoldenCase Cases[] = {
      [](CatalogScene& s) {
          Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
          Navs(s, {VLTNavSelect, VLTNavDown, VLTNavDown, VLTNavSelect}, SignedIn);
+     }},
+    // "Something else" with a comment longer than its field: its end and the caret stay in sight.
+    {"overlay-report-comment",
+     [](CatalogScene& s) {
+         Navs(s, {VLTNavDown, VLTNavRight, VLTNavRight, VLTNavRight, VLTNavRight});
+         Navs(s, {VLTNavSelect}, SignedIn);
+         s.state.typeInComment(
+             "The stars stop falling after level 3 and the music keeps playing over the menu");
      }},
     {"overlay-sign-in",
      [](CatalogScene& s) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "contract/reports.h"
 #include "navigation/navigation.h"
 #include "tests/screens/catalog_games.h"
 
@@ -272,6 +273,40 @@ TEST_F(CatalogState, ReportChoosesAmongFourReasons) {
     EXPECT_EQ(model.overlayMessage, "Sending…");
     EXPECT_TRUE(state.finishRequest("g0", QString("this game is not in the catalog any more")));
     EXPECT_EQ(model.overlayMessage, "Could not send it: this game is not in the catalog any more");
+}
+
+TEST_F(CatalogState, SomethingElseCarriesTheReportsComment) {
+    Navs({VLTNavDown, VLTNavLeft});
+    for (int i = 0; i < 4; ++i)
+        Nav(VLTNavRight);
+    Nav(VLTNavSelect, SignedIn);
+    ASSERT_EQ(model.overlay, OverlayReport);
+    // Words choose "Something else"; a deletion alone changes no reason.
+    EXPECT_FALSE(state.typeInComment(QString(QChar(8))));
+    EXPECT_TRUE(state.typeInComment("Door 3"));
+    EXPECT_EQ(model.choice, VLTCatalogState::OtherReason);
+    EXPECT_TRUE(state.typeInComment(QString(QChar(8)) + " won't open "));
+    EXPECT_EQ(model.reportComment, "Door  won't open ");
+    EXPECT_EQ(state.reportCommentToSend(), "Door  won't open");
+    // Only "Something else" sends it.
+    Nav(VLTNavUp);
+    EXPECT_EQ(state.reportCommentToSend(), "");
+    Nav(VLTNavDown);
+    // The question is asked again when the comment changes after it.
+    EXPECT_EQ(Nav(VLTNavSelect), Action::None);
+    state.typeInComment("!");
+    EXPECT_FALSE(model.overlayMessage.has_value());
+    EXPECT_EQ(Nav(VLTNavSelect), Action::None);
+    EXPECT_EQ(Nav(VLTNavSelect), Action::SendReport);
+    EXPECT_FALSE(state.typeInComment("more")); // not while sending
+    // At most the hub's limit.
+    state.finishRequest("g0", QString("no connection to the server"));
+    state.typeInComment(QString(400, 'x'));
+    EXPECT_EQ(model.reportComment.size(), contract::ReportCommentLimit);
+    // A new report starts without words.
+    Nav(VLTNavBack);
+    Nav(VLTNavSelect, SignedIn);
+    EXPECT_EQ(model.reportComment, "");
 }
 
 TEST_F(CatalogState, MouseChoosesInOverlaysAndClicksOutsideClose) {

@@ -17,8 +17,9 @@ void RecordedServices::rate(const VLTGame& game, int stars, Rated done) {
     pendingRate = std::move(done);
 }
 
-void RecordedServices::report(const VLTGame& game, const QString& reason, Reported done) {
-    events.append("report " + game.gameId + " " + reason);
+void RecordedServices::report(const VLTGame& game, const QString& reason, const QString& comment,
+                              Reported done) {
+    events.append("report " + game.gameId + " " + reason + (comment.isEmpty() ? "" : " " + comment));
     pendingReport = std::move(done);
 }
 
@@ -81,7 +82,7 @@ void CatalogViewTest::Draw() {
 
 void CatalogViewTest::WaitForCatalog() {
     EXPECT_TRUE(
-        RunEventsUntil([&] { return View->activity().notice() != VLTCatalogTexts::LookingForGames; }));
+        RunEventsUntil([&] { return View->activity().notice() != VLTCatalogTexts::lookingForGames(); }));
     Draw();
 }
 

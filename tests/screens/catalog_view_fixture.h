@@ -18,7 +18,8 @@ namespace testing_support {
 
 struct RecordedServices : VLTCatalogServices {
     std::optional<QJsonObject> signedIn;
-    QStringList events; // "track <type> <gameId>", "rate <gameId> <stars>", "report <gameId> <reason>", ...
+    QStringList events; // "track <type> <gameId>", "rate <gameId> <stars>", "report <gameId> <reason>[
+                        // <comment>]", ...
     Rated pendingRate;
     Reported pendingReport;
     QSet<QString> cardsWithData;
@@ -27,7 +28,7 @@ struct RecordedServices : VLTCatalogServices {
     std::optional<QJsonObject> profile() override { return signedIn; }
     void ratings(Ratings done) override { done(QHash<QString, VLTRating>{{"star-catcher", {4.5, 2, 0}}}); }
     void rate(const VLTGame& game, int stars, Rated done) override;
-    void report(const VLTGame& game, const QString& reason, Reported done) override;
+    void report(const VLTGame& game, const QString& reason, const QString& comment, Reported done) override;
     void track(const QString& type, const VLTGame& game) override {
         events.append("track " + type + " " + game.gameId);
     }
@@ -54,6 +55,7 @@ struct RecordedShell : VLTShell {
     void showCatalog() override { calls.append("catalog"); }
     void showCredits() override { calls.append("credits"); }
     void showAccount() override { calls.append("account"); }
+    void showCatalogServer() override { calls.append("server"); }
     void showPhonePad() override { calls.append("phone"); }
     void playGame(const VLTGame& game) override { calls.append("play " + game.gameId); }
 };

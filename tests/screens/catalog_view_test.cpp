@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "catalog/library.h"
+#include "online/online_settings.h"
 #include "style/screen_style.h"
 #include "tests/catalog/event_loop.h"
 #include "tests/screens/catalog_games.h"
@@ -37,19 +38,19 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
     // No catalog served: the server answers 404.
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::NoCatalog);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::noCatalog(VLTOnlineSettings::catalogBase()));
     EXPECT_EQ(View->activity().noticeColor(), VLTStyle::Gold);
 
     CacheCatalog();
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::offline());
     EXPECT_EQ(GameIds(View->model().games), QStringList({"cached-game"}));
     // A document that does not parse is no better than none.
     testing_support::WriteFile(Site.File("catalog.json"), "{\"games\": {}}");
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::offline());
     // Nor is one larger than any catalog could be, however well it parses: it is not read to its
     // end, and the cached catalog stays as it was.
     ServeCatalog();
@@ -59,7 +60,7 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
                                    std::string(17 << 20, ' '));
     Open();
     WaitForCatalog();
-    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(View->activity().notice(), VLTCatalogTexts::offline());
     EXPECT_EQ(GameIds(View->model().games), QStringList({"cached-game"}));
     EXPECT_EQ(testing_support::ReadFile(Support.File("catalog.json")), cached);
 }
@@ -185,6 +186,20 @@ TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
     Key(Qt::Key_Return);
     Services->pendingReport(std::nullopt);
     EXPECT_EQ(View->activity().notice(), "Thanks, we will review Star Catcher.");
+
+    // Words typed into the report go with "Something else"; Space and Backspace are typing there.
+    Key(Qt::Key_Return);
+    ASSERT_EQ(View->model().overlay, OverlayReport);
+    for (const QChar c : QString("Too darkk"))
+        Key(c == ' ' ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, QString(c));
+    Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+    EXPECT_EQ(View->model().choice, VLTCatalogState::OtherReason);
+    EXPECT_EQ(View->model().reportComment, "Too dark");
+    Draw();
+    Click(View->hits().comment.center()); // the field is no choice: nothing is sent
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Services->events.last(), "report star-catcher other Too dark");
 }
 
 TEST_F(CatalogViewTest, SignedOutRatingAsksToSignIn) {

@@ -1,8 +1,11 @@
 // The application's API: ratings, reports, account deletion and usage events.
 #include "tests/server/hub_test.h"
 
+#include "contract/reports.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 
 using namespace hub_test;
 
@@ -86,6 +89,77 @@ TEST(HubApi, ReportsTakeEveryReasonTheApplicationOffers) {
                         bearer(token) + jsonBody());
         EXPECT_EQ(answer.status, 200) << reason;
     }
+}
+
+namespace {
+
+// Runs `use` on the stopped hub's database.
+void withDatabase(HubServer& hub, const std::function<void(QSqlQuery&)>& use) {
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "reports");
+        database.setDatabaseName(hub.dataDir() + "/hub.sqlite");
+        EXPECT_TRUE(database.open());
+        QSqlQuery query(database);
+        use(query);
+    }
+    QSqlDatabase::removeDatabase("reports");
+}
+
+// Every stored report as "game reason [comment]".
+QStringList storedReports(HubServer& hub) {
+    QStringList reports;
+    withDatabase(hub, [&](QSqlQuery& query) {
+        EXPECT_TRUE(query.exec("SELECT game_id, reason, comment FROM reports ORDER BY game_id"));
+        while (query.next())
+            reports << query.value(0).toString() + " " + query.value(1).toString() + " [" +
+                           query.value(2).toString() + "]";
+    });
+    return reports;
+}
+
+} // namespace
+
+TEST(HubApi, ReportsKeepThePlayersCommentWithinItsLimit) {
+    HubServer hub;
+    const QString token = accountToken(hub, "ada@example.org");
+    const auto report = [&](const char* game, const QJsonObject& body) {
+        const HubServer::Answer answer =
+            hub.request("POST", QByteArray("/api/veltrano/games/") + game + "/report", compact(body),
+                        bearer(token) + jsonBody());
+        if (answer.status != 200) {
+            EXPECT_FALSE(json(answer.body).value("error").toString().isEmpty());
+        }
+        return answer.status;
+    };
+    const QString longest(contract::ReportCommentLimit, QChar(u'é'));
+    EXPECT_EQ(report("av-demo", {{"reason", "broken"}}), 200); // as the API always took it
+    EXPECT_EQ(report("star-catcher", {{"reason", "other"}, {"comment", "Typo in the title"}}), 200);
+    // Reporting again replaces the reason and the comment; white space around it is dropped.
+    EXPECT_EQ(report("star-catcher", {{"reason", "other"}, {"comment", "  The door never opens.\n"}}), 200);
+    EXPECT_EQ(report("gamepad-tester", {{"reason", "other"}, {"comment", longest}}), 200);
+    EXPECT_EQ(report("gamepad-tester", {{"reason", "other"}, {"comment", longest + "x"}}), 400);
+    EXPECT_EQ(report("gamepad-tester", {{"reason", "other"}, {"comment", 42}}), 400);
+    hub.stop();
+    EXPECT_EQ(storedReports(hub), QStringList({"av-demo broken []", "gamepad-tester other [" + longest + "]",
+                                               "star-catcher other [The door never opens.]"}));
+}
+
+TEST(HubApi, ReportsFromBeforeCommentsKeepTheirReason) {
+    HubServer hub;
+    const QString token = accountToken(hub, "ada@example.org");
+    ASSERT_EQ(hub.request("POST", "/api/veltrano/games/av-demo/report", compact({{"reason", "offensive"}}),
+                          bearer(token) + jsonBody())
+                  .status,
+              200);
+    hub.stop();
+    // The database as a hub from before comments left it.
+    withDatabase(hub, [](QSqlQuery& query) {
+        EXPECT_TRUE(query.exec("ALTER TABLE reports DROP COLUMN comment"));
+        EXPECT_TRUE(query.exec("UPDATE schema_version SET version = 2"));
+    });
+    hub.start();
+    hub.stop();
+    EXPECT_EQ(storedReports(hub), QStringList({"av-demo offensive []"}));
 }
 
 TEST(HubApi, DeletingTheAccountRemovesEverythingItOwns) {

@@ -32,6 +32,7 @@ struct QuietShell : VLTShell {
     void showCredits() override {}
     void showAccount() override {}
     void showPhonePad() override {}
+    void showCatalogServer() override {}
     void playGame(const VLTGame& game) override { played.append(game.gameId); }
 };
 
@@ -64,7 +65,7 @@ class CatalogHubTest : public testing::Test {
         view->resize(1280, 720);
         view->grab();
         EXPECT_TRUE(
-            RunEventsUntil([&] { return view->activity().notice() != VLTCatalogTexts::LookingForGames; }));
+            RunEventsUntil([&] { return view->activity().notice() != VLTCatalogTexts::lookingForGames(); }));
         return view;
     }
     // The paths of the requests the hub received with this method.
@@ -169,7 +170,7 @@ TEST_F(CatalogHubTest, StoppedHubLeavesTheCachedCatalogWithANotice) {
     Open();
     Hub.stop();
     const auto view = Open();
-    EXPECT_EQ(view->activity().notice(), VLTCatalogTexts::Offline);
+    EXPECT_EQ(view->activity().notice(), VLTCatalogTexts::offline());
     EXPECT_EQ(view->model().games.size(), 3);
 }
 

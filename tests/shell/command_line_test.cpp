@@ -2,6 +2,9 @@
 // cannot be opened, checked on real files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -65,6 +68,20 @@ TEST(CommandLine, SaysWhyACartridgeCannotBeOpened) {
     if (::geteuid() != 0) {
         EXPECT_EQ(CartridgeOpenError(locked), "veltrano: cannot open " + locked + ": Permission denied\n");
     }
+}
+
+// The application sets the C library to the user's language (Qt does it for every program); the
+// line stays English all the same, as the rest of it is.
+TEST(CommandLine, SaysWhyInEnglishUnderAnotherLanguage) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale on this machine";
+    if (std::string(std::strerror(ENOENT)) == "No such file or directory") {
+        std::setlocale(LC_ALL, before.c_str());
+        GTEST_SKIP() << "the C library has no German messages here";
+    }
+    const std::string error = CartridgeOpenError("/nonexistent/game.v32");
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(error, "veltrano: cannot open /nonexistent/game.v32: No such file or directory\n");
 }
 
 } // namespace

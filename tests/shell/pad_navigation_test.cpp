@@ -51,8 +51,9 @@ TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
     testing_support::VirtualPad pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
 
     // The home screen is a page that scrolls, so every command leaves a trace.
-    VLTAppDelegate shell(controllers,
-                         {.makeCatalog = [] { return new VLTCreditsView(); }, .resourceFolder = {}});
+    VLTAppDelegate shell(
+        controllers,
+        {.makeCatalog = [] { return new VLTCreditsView(); }, .resourceFolder = {}, .connectServer = {}});
     shell.launch();
     auto page = [&] { return dynamic_cast<VLTCreditsView*>(shell.window()->centralWidget()); };
     ASSERT_TRUE(RunUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 10));

@@ -98,8 +98,9 @@ class PlaySession : public ::testing::Test {
         Controllers = std::make_unique<veltrano::platform::GameControllers>();
         VLTPhonePad::UseControllers(Controllers.get());
         Shell = std::make_unique<VLTAppDelegate>(
-            *Controllers,
-            VLTAppDelegate::Setup{.makeCatalog = [] { return new VLTCreditsView(); }, .resourceFolder = {}});
+            *Controllers, VLTAppDelegate::Setup{.makeCatalog = [] { return new VLTCreditsView(); },
+                                                .resourceFolder = {},
+                                                .connectServer = {}});
         Shell->launch();
         ASSERT_TRUE(
             RunUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 10));
