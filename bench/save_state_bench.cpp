@@ -40,8 +40,9 @@ struct PlayingShell {
         controllers = std::make_unique<veltrano::platform::GameControllers>();
         VLTPhonePad::UseControllers(controllers.get());
         shell = std::make_unique<VLTAppDelegate>(
-            *controllers,
-            VLTAppDelegate::Setup{.makeCatalog = [] { return new VLTCreditsView(); }, .resourceFolder = {}});
+            *controllers, VLTAppDelegate::Setup{.makeCatalog = [] { return new VLTCreditsView(); },
+                                                .resourceFolder = {},
+                                                .connectServer = {}});
         shell->launch();
         shell->playFile(VELTRANO_GAMES_FOLDER "/star-catcher.v32");
         QElapsedTimer clock;

@@ -136,6 +136,10 @@ bool VLTImages::loading(const QString& url) {
     return Cache().loading.contains(url);
 }
 
+bool VLTImages::idle() {
+    return Cache().loading.isEmpty();
+}
+
 void VLTImages::useClock(Clock now) {
     Cache().now = std::move(now);
 }

@@ -23,6 +23,8 @@ class VLTImages {
     // True while a load of `url` is under way: its disk copy is being read or its fetch has not
     // ended. Main thread only.
     static bool loading(const QString& url);
+    // True when no load is under way at all. Main thread only.
+    static bool idle();
 
     // Long enough that redraws (several a second while a download runs) do not hammer a server
     // that refused a picture; short enough that one that failed offline comes back soon.

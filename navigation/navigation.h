@@ -35,6 +35,10 @@ class VLTCatalogScreen : public VLTScreen {
     // Fetches the catalog again from the configured server (after the player chose another).
     virtual void reload() = 0;
     virtual void typeInSearch(const QString& text) = 0;
+    // True once the catalog's own load and its ratings have answered, what they changed is drawn
+    // and no picture it asked for is still on its way: scripted runs count their time from here,
+    // so a slow start on a busy machine does not shift what they see.
+    virtual bool settled() const = 0;
 };
 
 // The navigation command of a key press: Return, Space and keypad Enter select, Backspace and

@@ -91,8 +91,11 @@ void VLTCatalogActivity::showNotice(const QString& text, QRgb color) {
 }
 
 void VLTCatalogActivity::loadRatings() {
+    ++RatingsPending;
     Services.ratings([activity = QPointer(this)](std::optional<QHash<QString, VLTRating>> ratings) {
-        if (!activity || !ratings) return;
+        if (!activity) return;
+        --activity->RatingsPending;
+        if (!ratings) return activity->Changed.changed();
         activity->Ratings = *ratings;
         activity->Changed.changed();
     });

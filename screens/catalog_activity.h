@@ -37,6 +37,8 @@ class VLTCatalogActivity : public QObject {
     void load();
     // Fetches the ratings again.
     void loadRatings();
+    // True while a ratings request has not answered.
+    bool ratingsPending() const { return RatingsPending > 0; }
 
     // The current catalog is on its way; it could not be fetched the last time.
     bool loading() const { return Loading; }
@@ -80,6 +82,7 @@ class VLTCatalogActivity : public QObject {
     QString Base;
     bool HaveGames = false;
     bool Loading = false;
+    int RatingsPending = 0;
     bool Failed = false;
     std::optional<QString> Notice;
     QRgb NoticeColor = 0;

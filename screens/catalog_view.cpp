@@ -8,10 +8,10 @@
 VLTCatalogView::VLTCatalogView(QWidget* parent, std::unique_ptr<VLTCatalogServices> services)
     : QWidget(parent), Services(std::move(services)),
       Activity(std::make_unique<VLTCatalogActivity>(
-          *Services, VLTCatalogActivity::Listener{[this] { update(); },
+          *Services, VLTCatalogActivity::Listener{[this] { Redraw(); },
                                                   [this](const QList<VLTGame>& games) {
                                                       State.showGames(games);
-                                                      update();
+                                                      Redraw();
                                                   }})) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,6 +65,16 @@ void VLTCatalogView::paintEvent(QPaintEvent*) {
     State.offerRetry(Activity->failed());
     QPainter painter(this);
     VLTCatalogPainter::paint(painter, QSizeF(size()), Scene(), Hits);
+    Drawn = true;
+}
+
+void VLTCatalogView::Redraw() {
+    Drawn = false;
+    update();
+}
+
+bool VLTCatalogView::settled() const {
+    return !Activity->loading() && !Activity->ratingsPending() && Drawn && VLTImages::idle();
 }
 
 void VLTCatalogView::handleNav(VLTNav nav) {

@@ -29,6 +29,7 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen, public VLTAccess
     // Text for the search, as typed (only while the search overlay is open).
     void typeInSearch(const QString& text) override;
     void reload() override;
+    bool settled() const override;
     // The selected game, null when none.
     const VLTGame* game() const { return State.model().game(); }
     const VLTCatalogModel& model() const { return State.model(); }
@@ -57,6 +58,8 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen, public VLTAccess
     // Whether an answer for `gameId` still matters, closing the overlay on success.
     VLTCatalogActivity::Finished FinishRequest(const QString& gameId);
     void Arm();
+    // Something shown changed: asks for a frame, and the screen is not settled until it is drawn.
+    void Redraw();
     // Tells a screen reader where the focus went, when it moved (a card, a button, a choice).
     void AnnounceFocus();
     // Mouse: the control under a canvas point (focus and card index), and the overlay choice.
@@ -69,4 +72,5 @@ class VLTCatalogView : public QWidget, public VLTCatalogScreen, public VLTAccess
     // After the services and the state it reports to.
     std::unique_ptr<VLTCatalogActivity> Activity;
     std::tuple<int, int, int, int> Announced{-1, -1, -1, -1}; // focus, selection, overlay, choice
+    bool Drawn = false; // what the activity last changed has been painted
 };

@@ -80,6 +80,8 @@ class VLTAppDelegate : public QObject, public VLTShell {
     void pollPad();
     uint32_t padNavBits();
     void runTestHooks();
+    // The scripted navigation and the picture, timed from now.
+    void runScript(double delay);
     // A pad's or a script's command: to the question or sheet over the window, else to the screen.
     void routeNav(VLTNav nav);
 

@@ -1,8 +1,10 @@
 // The shell's launch hooks (VELTRANO_DELAY, WINDOW, SCREEN, GAME, NAV, PLAY, SHOT), run once at
-// the end of launch.
+// the end of launch; the scripted steps and the picture are timed from when the window settles.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <memory>
 
 #include "catalog/library.h"
 #include "config/configuration.h"
@@ -24,6 +26,27 @@ QList<VLTGame> CachedGames() {
 
 int Milliseconds(double seconds) {
     return static_cast<int>(seconds * 1000);
+}
+
+// The catalog has loaded, drawn and fetched what it shows; any other screen is ready at once.
+bool Settled(const QMainWindow& window) {
+    const auto* catalog = dynamic_cast<const VLTCatalogScreen*>(window.centralWidget());
+    return catalog == nullptr || catalog->settled();
+}
+
+// Runs `start` once the window has settled, or after a minute in any case: a busy machine
+// stretches the start, and the scripted time must not begin before it ends.
+void WhenSettled(QObject* owner, const QMainWindow& window, std::function<void()> start) {
+    auto* poll = new QTimer(owner);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, owner, [poll, waited, &window, start = std::move(start)] {
+        if (!Settled(window) && waited->elapsed() < 60'000) return;
+        poll->stop();
+        poll->deleteLater();
+        start();
+    });
+    poll->start(50);
 }
 
 } // namespace
@@ -58,6 +81,16 @@ void VLTAppDelegate::runTestHooks() {
         }
     }
 
+    if (const std::optional<QString>& play = hooks.play)
+        for (const VLTGame& game : CachedGames())
+            if (game.gameId == *play && VLTLibrary::isInstalled(game)) playGame(game);
+
+    WhenSettled(this, *mainWindow, [this, delay] { runScript(delay); });
+}
+
+void VLTAppDelegate::runScript(double delay) {
+    using namespace veltrano::host;
+    const VLTConfiguration& hooks = VLTConfig();
     for (const ScriptedStep& step : ParseNavScript(hooks.nav.value_or(QString()), delay)) {
         QTimer::singleShot(Milliseconds(step.at), this, [this, step] {
             if (step.nav) {
@@ -67,10 +100,6 @@ void VLTAppDelegate::runTestHooks() {
             }
         });
     }
-
-    if (const std::optional<QString>& play = hooks.play)
-        for (const VLTGame& game : CachedGames())
-            if (game.gameId == *play && VLTLibrary::isInstalled(game)) playGame(game);
 
     if (const std::optional<QString>& shot = hooks.shot) {
         QTimer::singleShot(Milliseconds(delay), this, [this, path = *shot] {

@@ -64,8 +64,9 @@ TEST(ShellCardConflict, ThePlayerChoosesTheSaveAndTheOtherStaysRestorable) {
 
     veltrano::platform::GameControllers controllers;
     VLTPhonePad::UseControllers(&controllers);
-    VLTAppDelegate shell(controllers,
-                         {.makeCatalog = [] { return new VLTCreditsView(); }, .resourceFolder = {}});
+    VLTAppDelegate shell(
+        controllers,
+        {.makeCatalog = [] { return new VLTCreditsView(); }, .resourceFolder = {}, .connectServer = {}});
     shell.launch();
     const auto ask = [&] {
         shell.playGame(game);
