@@ -25,18 +25,23 @@ class Collected : public QObject {
     bool Drain() {
         if (Refused) return false;
         if (Reply->isOpen()) Body += Reply->readAll();
-        if (Body.size() > Limit) Refuse();
+        if (Body.size() > Limit) Refuse(true);
         return !Refused;
     }
 
-    // Aborted at once, inside the reply's own signal: an abort posted for later lets Qt's reading
-    // thread go on reading the connection (for ever, on a loaded machine) before it closes it.
-    void Refuse() {
+    // `now`: aborted inside the reply's data signal, since an abort posted for later lets Qt's
+    // reading thread go on reading the connection (for ever, on a loaded machine) before it closes
+    // it. Otherwise (from the head's signal, where an abort makes Qt never report the end) it is
+    // posted to the event loop.
+    void Refuse(bool now) {
         if (Refused) return;
         Refused = true;
         Body = QByteArray();
         Reply->setProperty(ExceededProperty, true);
-        Reply->abort();
+        if (now)
+            Reply->abort();
+        else
+            QMetaObject::invokeMethod(Reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 
     QNetworkReply* const Reply;
@@ -52,7 +57,7 @@ void VLTReadLimit::Apply(QNetworkReply* reply, qint64 limit) {
     auto* collected = new Collected(reply, limit);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, collected, [reply, collected, limit] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit) collected->Refuse();
+        if (length.isValid() && length.toLongLong() > limit) collected->Refuse(false);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, collected, [collected] { collected->Drain(); });
 }
