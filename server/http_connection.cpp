@@ -200,7 +200,7 @@ void HttpConnection::respond(HttpResponse response) {
         Socket->abort();
         return;
     }
-    response.close = response.close || !KeepAlive;
+    response.close = response.close || !KeepAlive || Stopping;
     KeepAlive = !response.close;
     Socket->write(serializeHead(response));
     if (!response.headOnly) {
@@ -258,6 +258,12 @@ void HttpConnection::refuse(int status) {
     response.close = true;
     Phase = State::Handling;
     respond(std::move(response));
+}
+
+void HttpConnection::drain() {
+    Stopping = true;
+    if (!Socket) return; // handed to the relay, which closes it itself
+    if (Phase == State::Head && Socket->bytesAvailable() == 0) closeSoon();
 }
 
 void HttpConnection::closeSoon() {

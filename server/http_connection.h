@@ -48,6 +48,9 @@ class HttpConnection : public QObject {
     static constexpr qint64 OutputLimit = 256 * 1024;
 
     HttpConnection(QTcpSocket* socket, RequestHandler& handler, QObject* parent);
+    // Ends the connection at its next boundary: at once when it waits for a request, otherwise
+    // once the answer in progress is sent (with "Connection: close").
+    void drain();
 
   private:
     enum class State { Head, Body, Discard, Handling, Writing, Draining, Closing };
@@ -80,6 +83,7 @@ class HttpConnection : public QObject {
     HttpResponse Pending; // the answer whose file is being sent
     class FileStreamer* Streamer = nullptr;
     bool KeepAlive = true;
+    bool Stopping = false; // the hub is stopping: this answer is the last
 };
 
 } // namespace hub

@@ -92,7 +92,17 @@ void HttpServer::opened(int descriptor, const QHostAddress& peer) {
         --Open;
         if (--PerAddress[peer] <= 0) PerAddress.remove(peer);
     });
-    new HttpConnection(socket, *Handler, this);
+    auto* connection = new HttpConnection(socket, *Handler, this);
+    Connections.append(connection);
+    connect(connection, &QObject::destroyed, this, [this, connection] { Connections.removeOne(connection); });
+}
+
+void HttpServer::drain() {
+    Pause.stop();
+    Incoming.reset();
+    Listener.close();
+    for (HttpConnection* connection : std::as_const(Connections))
+        connection->drain();
 }
 
 } // namespace hub

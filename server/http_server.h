@@ -15,6 +15,7 @@
 
 namespace hub {
 
+class HttpConnection;
 class RequestHandler;
 
 class HttpServer : public QObject {
@@ -33,6 +34,10 @@ class HttpServer : public QObject {
     QHostAddress address() const { return Listener.serverAddress(); }
     quint16 port() const { return Listener.serverPort(); }
     int totalLimit() const { return Limits.total; }
+    // Stops accepting and lets every connection end once its answer in progress is sent.
+    void drain();
+    // HTTP connections still open (not those a WebSocket upgrade took over).
+    qsizetype connections() const { return Connections.size(); }
 
   private:
     void acceptAll();
@@ -45,6 +50,7 @@ class HttpServer : public QObject {
     RequestHandler* Handler = nullptr;
     int Open = 0;
     QHash<QHostAddress, int> PerAddress;
+    QList<HttpConnection*> Connections;
 };
 
 } // namespace hub

@@ -72,6 +72,9 @@ HubOptions parseOptions(const QStringList& arguments) {
         {"db-port", "PostgreSQL port.", "port"},
         {"db-user", "PostgreSQL user (the password comes from VELTRANO_HUB_DB_PASSWORD).", "user"},
         {"test-faults", "Enable the test switches and the request log (loopback clients only)."},
+        {"rotate-signing-key", "Make a new token signing key in the database and exit. Every hub of the "
+                               "database signs with it within a minute; tokens of the old key stay "
+                               "valid until they run out."},
     });
     parser.process(arguments);
     if (!parser.positionalArguments().isEmpty())
@@ -87,7 +90,9 @@ HubOptions parseOptions(const QStringList& arguments) {
     if (colon <= 0 || !portOk || port > 65535 || !options.address.setAddress(host))
         fail("--listen needs an address and a port, for example 127.0.0.1:8080");
     options.port = static_cast<quint16>(port);
-    if (!parser.isSet("site") || !parser.isSet("data")) fail("--site and --data are needed (see --help)");
+    options.rotateSigningKey = parser.isSet("rotate-signing-key");
+    if ((!parser.isSet("site") && !options.rotateSigningKey) || !parser.isSet("data"))
+        fail("--site and --data are needed (see --help)");
     options.siteDir = QDir(parser.value("site")).absolutePath();
     options.dataDir = QDir(parser.value("data")).absolutePath();
     options.padPage = parser.isSet("pad-page") ? parser.value("pad-page") : defaultPadPage();

@@ -49,6 +49,8 @@ struct HubOptions {
     RelayLimits relay;
     ConnectionLimits connections;
     bool testFaults = false;
+    // Make a new token signing key in the database and exit, instead of serving.
+    bool rotateSigningKey = false;
     DatabaseSettings database;
 };
 

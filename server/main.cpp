@@ -6,9 +6,11 @@
 #include "server/router.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <sodium.h>
@@ -16,13 +18,31 @@
 
 namespace {
 
+// Answers in flight get this long to finish once the hub is told to stop: behind nginx, which
+// buffers answers, they take milliseconds; a slow client of a hub without a proxy resumes its
+// download elsewhere with a byte range.
+constexpr int DrainMilliseconds = 5000;
+
 int QuitPipe[2] = {-1, -1};
 
-// SIGINT and SIGTERM end the event loop normally, so the database is closed cleanly.
-void quitOnSignals() {
+// SIGINT and SIGTERM drain the hub: it stops accepting, closes relay connections with 1001 so
+// the clients reconnect through the proxy to another hub, lets the answers in flight finish
+// (within DrainMilliseconds) and then ends the event loop, so the database is closed cleanly.
+void drainOnSignals(hub::HttpServer& server, hub::Router& router) {
     if (::pipe(QuitPipe) != 0) return;
     auto* notifier = new QSocketNotifier(QuitPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier, &server, &router] {
+        notifier->setEnabled(false);
+        server.drain();
+        router.closeRelay();
+        auto* watch = new QTimer(qApp);
+        QDeadlineTimer deadline(DrainMilliseconds);
+        QObject::connect(watch, &QTimer::timeout, qApp, [&server, &router, deadline] {
+            if ((server.connections() == 0 && router.relayClosed()) || deadline.hasExpired())
+                QCoreApplication::quit();
+        });
+        watch->start(20);
+    });
     for (int signal : {SIGINT, SIGTERM})
         std::signal(signal, [](int) { [[maybe_unused]] ssize_t written = ::write(QuitPipe[1], "q", 1); });
 }
@@ -49,6 +69,17 @@ int main(int argc, char** argv) {
     if (!QDir().mkpath(options.dataDir) ||
         !QFile::setPermissions(options.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         fail("cannot use the data folder " + options.dataDir);
+    QString error;
+    std::unique_ptr<hub::Storage> storage = hub::Storage::open(options.database, &error);
+    if (!storage) fail("cannot open the database: " + error);
+    if (options.rotateSigningKey) {
+        const std::optional<QString> key =
+            hub::Tokens::rotate(*storage, {{}, {}, {}, options.tokenLifetime}, &error);
+        if (!key) fail(error);
+        std::printf("new signing key %s; tokens of the old one stay valid until they run out\n",
+                    qPrintable(*key));
+        return 0;
+    }
     if (!QFileInfo(options.siteDir).isDir()) fail("the site folder " + options.siteDir + " does not exist");
 
     hub::HttpServer server(options.connections);
@@ -56,14 +87,11 @@ int main(int argc, char** argv) {
         fail("cannot listen on " + options.address.toString() + ":" + QString::number(options.port) + ": " +
              server.errorString());
     const QString base = baseAddress(server.address(), server.port());
-
-    QString error;
-    std::unique_ptr<hub::Storage> storage = hub::Storage::open(options.database, &error);
-    if (!storage) fail("cannot open the database: " + error);
     QString issuer = options.issuer.isEmpty() ? base : options.issuer;
     if (!issuer.endsWith('/')) issuer += '/';
-    std::optional<hub::Tokens> tokens = hub::Tokens::load(
-        options.dataDir, {issuer, options.clientId, options.audience, options.tokenLifetime}, &error);
+    std::optional<hub::Tokens> tokens =
+        hub::Tokens::load(*storage, options.dataDir,
+                          {issuer, options.clientId, options.audience, options.tokenLifetime}, &error);
     if (!tokens) fail(error);
 
     QObject owner;
@@ -71,7 +99,7 @@ int main(int argc, char** argv) {
                             &owner};
     hub::Router router(context);
     server.serve(router);
-    quitOnSignals();
+    drainOnSignals(server, router);
     // The first line is the address, for scripts and tests that started the hub on port 0.
     std::printf("%s\n", qPrintable(base));
     std::fflush(stdout);

@@ -19,6 +19,8 @@ namespace {
 // for three periods is gone without saying so and is dropped.
 constexpr int PingMilliseconds = 15'000;
 constexpr qint64 SilenceMilliseconds = 3 * PingMilliseconds;
+// How long a peer has to answer the close as the hub stops.
+constexpr int CloseMilliseconds = 2000;
 // Larger messages are refused by the WebSocket layer before they are buffered whole.
 constexpr qint64 MessageLimit = 16 * 1024;
 const char* const SeenProperty = "relaySeen";
@@ -215,6 +217,23 @@ void Relay::send(QWebSocket* socket, const QString& text) {
                   {"dropped", QString::number(Dropped)}});
         socket->abort();
     }
+}
+
+void Relay::goAway() {
+    const QList<QWebSocket*> sockets = Sockets;
+    for (QWebSocket* socket : sockets) {
+        // Leaving rooms would tell hosts about phones that are going anyway: just close.
+        socket->disconnect(this);
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { forget(socket); });
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    }
+    Rooms.clear();
+    // A peer that never answers the close (gone, or not reading) does not hold the stop up.
+    QTimer::singleShot(CloseMilliseconds, this, [this] {
+        const QList<QWebSocket*> left = Sockets;
+        for (QWebSocket* socket : left)
+            socket->abort();
+    });
 }
 
 void Relay::keepAlive() {

@@ -34,6 +34,10 @@ class Relay : public QObject {
 
     // Messages dropped so far because a socket's output was over its bound.
     qint64 dropped() const { return Dropped; }
+    // Closes every connection with 1001 ("going away"), as the hub stops: the application and
+    // the phones reconnect, through the proxy to another hub.
+    void goAway();
+    bool empty() const { return Sockets.isEmpty(); }
 
   private:
     struct Room {

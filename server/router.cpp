@@ -28,6 +28,12 @@ Router::Router(HubContext& hub, QObject* parent)
     Identity.addRoutes(Routes);
     RelayRooms.addRoutes(Routes);
     Switches.addRoutes(Routes);
+    // For the proxy in front: a hub whose database is out of reach takes no traffic.
+    Routes.add({"GET", "/healthz", Access::Anyone, RouteTable::answering([this](const Call&) {
+                    const Stored<Done> reached = Hub.storage.ping();
+                    return reached.ok() ? HttpResponse::text(200, "text/plain; charset=utf-8", "ok\n")
+                                        : HttpResponse::error(503, "the database is out of reach");
+                })});
 }
 
 // Finds the route and the player; an answer when the request goes no further.
@@ -51,6 +57,8 @@ std::optional<HttpResponse> Router::resolve(HttpRequest& request) {
 }
 
 Admission Router::admit(HttpRequest& request) {
+    // A database restarted since the last request is found again before this one needs it.
+    Hub.storage.reconnectIfLost();
     const std::optional<HttpResponse> refusal = resolve(request);
     const qint64 limit = request.route ? request.route->bodyLimit : DefaultBodyLimit;
     // A switch that answers by itself stands in for the route, whatever the route would say.

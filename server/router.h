@@ -26,6 +26,9 @@ class Router : public QObject, public RequestHandler {
     void handle(HttpRequest request, Reply reply) override;
 
     const RouteTable& routes() const { return Routes; }
+    // As the hub stops: relay connections are closed with 1001; true once they are gone.
+    void closeRelay() { RelayRooms.goAway(); }
+    bool relayClosed() const { return RelayRooms.empty(); }
 
   private:
     std::optional<HttpResponse> resolve(HttpRequest& request);

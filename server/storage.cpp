@@ -3,9 +3,11 @@
 #include "server/hub_log.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <libpq-fe.h>
 
 namespace hub {
 
@@ -17,20 +19,23 @@ qint64 now() {
 
 // Whether the same statement may well work a moment later: SQLite's "busy" and "locked" (another
 // connection holds the database; extended codes keep the primary one in their low byte), or
-// PostgreSQL's lost connections, shutdowns, serialization failures and deadlocks. (Qt's SQLite
-// driver reports every failed step as a connection error, so the type alone says nothing there.)
+// PostgreSQL's lost connections, shutdowns and restarts, lock time-outs, serialization failures
+// and deadlocks. (Qt's SQLite driver reports every failed step as a connection error, so the type
+// alone says nothing there.)
 bool transient(const QSqlError& error, const QSqlDatabase& database) {
     const QString code = error.nativeErrorCode();
     if (database.driverName() == "QSQLITE") {
         const int primary = code.toInt() & 0xff;
         return primary == 5 || primary == 6;
     }
-    return error.type() == QSqlError::ConnectionError || code.startsWith("08") || code == "57P01" ||
-           code == "40001" || code == "40P01";
+    return error.type() == QSqlError::ConnectionError || code.startsWith("08") || code.startsWith("57P") ||
+           code == "55P03" || code == "40001" || code == "40P01";
 }
 
 // Runs one statement with its values bound in order; false on any failure.
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) {
+    // PostgreSQL prepares no schema statements: a statement without values is run as it stands.
+    if (values.isEmpty()) return query.exec(sql);
     if (!query.prepare(sql)) return false;
     for (const QVariant& value : values) {
         // An empty QString can be a null one, which would be bound as SQL NULL.
@@ -86,7 +91,34 @@ const QList<QStringList> Migrations = {
         // The player's own words with a report; reports from before have none.
         "ALTER TABLE reports ADD COLUMN comment TEXT NOT NULL DEFAULT ''",
     },
+    {
+        // Every hub on one database signs and checks tokens with the same keys. At most one key is
+        // current (retired 0): two hubs making the first key at once cannot both succeed.
+        "CREATE TABLE signing_keys (id TEXT PRIMARY KEY, secret %BLOB% NOT NULL, created BIGINT NOT NULL, "
+        "retired BIGINT NOT NULL DEFAULT 0)",
+        "CREATE UNIQUE INDEX signing_keys_current ON signing_keys (retired) WHERE retired = 0",
+    },
 };
+
+// The advisory lock the hubs of one PostgreSQL database take while they migrate it.
+constexpr qint64 MigrationLock = 0x56454c54; // "VELT"
+
+// How long a statement waits for a lock another connection holds before it fails (and the
+// request is answered 503): the hub serves every request on one thread, so a lock held for long
+// (an operator's open transaction) must not stop it.
+constexpr int LockMilliseconds = 5000;
+
+// Settings of each new connection.
+void configure(QSqlDatabase& database) {
+    QSqlQuery query(database);
+    if (database.driverName() == "QSQLITE")
+        // WAL lets readers go on while a write commits; NORMAL sync is safe with WAL.
+        for (const char* pragma :
+             {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000"})
+            query.exec(pragma);
+    else
+        query.exec(QString("SET lock_timeout = %1").arg(LockMilliseconds));
+}
 
 } // namespace
 
@@ -105,14 +137,8 @@ std::unique_ptr<Storage> Storage::open(const DatabaseSettings& settings, QString
         *error = database.lastError().text();
         return nullptr;
     }
+    configure(database);
     std::unique_ptr<Storage> storage(new Storage(database));
-    if (settings.driver == "QSQLITE") {
-        QSqlQuery query(database);
-        // WAL lets readers go on while a write commits; NORMAL sync is safe with WAL.
-        for (const char* pragma :
-             {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=5000"})
-            query.exec(pragma);
-    }
     if (!storage->migrate(error)) return nullptr;
     return storage;
 }
@@ -127,35 +153,60 @@ Storage::~Storage() {
 }
 
 bool Storage::migrate(QString* error) {
+    // One transaction from the version check to the last step, so a failed step leaves the schema
+    // as it was. Hubs sharing a PostgreSQL database may start at once: the first to take the lock
+    // migrates, the others wait for it and then find nothing left to do.
+    const bool postgres = Database.driverName() == "QPSQL";
     QSqlQuery query(Database);
-    run(query, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-    int version = 0;
-    if (run(query, "SELECT version FROM schema_version") && query.next())
-        version = query.value(0).toInt();
-    else if (!run(query, "INSERT INTO schema_version (version) VALUES (0)")) {
-        *error = query.lastError().text();
+    auto fail = [&](const QSqlError& reason) {
+        *error = reason.text();
+        Database.rollback();
         return false;
-    }
+    };
+    if (!Database.transaction()) return fail(Database.lastError());
+    if (postgres && !run(query, "SELECT pg_advisory_xact_lock(?)", {MigrationLock}))
+        return fail(query.lastError());
+    if (!run(query, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
+        return fail(query.lastError());
+    int version = 0;
+    if (!run(query, "SELECT version FROM schema_version")) return fail(query.lastError());
+    if (query.next())
+        version = query.value(0).toInt();
+    else if (!run(query, "INSERT INTO schema_version (version) VALUES (0)"))
+        return fail(query.lastError());
     if (version > Migrations.size()) {
+        Database.rollback();
         *error = QString("the database was written by a newer hub (schema %1)").arg(version);
         return false;
     }
-    const QString blob = Database.driverName() == "QPSQL" ? "BYTEA" : "BLOB";
-    for (int step = version; step < Migrations.size(); ++step) {
-        Database.transaction();
+    const QString blob = postgres ? "BYTEA" : "BLOB";
+    for (int step = version; step < Migrations.size(); ++step)
         for (const QString& statement : Migrations[step])
-            if (!run(query, QString(statement).replace("%BLOB%", blob))) {
-                *error = query.lastError().text();
-                Database.rollback();
-                return false;
-            }
-        run(query, "UPDATE schema_version SET version = ?", {step + 1});
-        if (!Database.commit()) {
-            *error = Database.lastError().text();
-            return false;
-        }
-    }
+            if (!run(query, QString(statement).replace("%BLOB%", blob))) return fail(query.lastError());
+    if (!run(query, "UPDATE schema_version SET version = ?", {int(Migrations.size())}))
+        return fail(query.lastError());
+    if (!Database.commit()) return fail(Database.lastError());
     return true;
+}
+
+void Storage::reconnectIfLost() {
+    if (Database.driverName() != "QPSQL") return;
+    // Asks libpq, without a round trip, whether the server ended the session (a restart, a
+    // failover); Qt's driver would otherwise fail every later statement on the dead connection.
+    const QVariant handle = Database.driver()->handle();
+    const PGconn* connection = handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0
+                                   ? *static_cast<PGconn* const*>(handle.constData())
+                                   : nullptr;
+    if (Database.isOpen() && connection && PQstatus(connection) == CONNECTION_OK) return;
+    Database.close();
+    if (Database.open()) configure(Database);
+}
+
+Stored<Done> Storage::ping() {
+    reconnectIfLost();
+    QSqlQuery query(Database);
+    if (!run(query, "SELECT 1")) return failure(query, Database);
+    return Done{};
 }
 
 namespace {
@@ -393,14 +444,49 @@ Stored<Done> Storage::addResetTicket(const QByteArray& digest, const QString& us
 
 Stored<std::optional<QString>> Storage::takeResetTicket(const QByteArray& digest) {
     QSqlQuery query(Database);
-    const QString key = QString::fromLatin1(digest);
-    HUB_RUN("SELECT user_id, expires FROM reset_tickets WHERE digest = ?", {key});
+    // Read and removed in one statement: of two hubs given the same link at once, one gets it.
+    HUB_RUN("DELETE FROM reset_tickets WHERE digest = ? RETURNING user_id, expires",
+            {QString::fromLatin1(digest)});
     if (!query.next()) return std::optional<QString>();
     const QString userId = query.value(0).toString();
     const bool current = query.value(1).toLongLong() > now();
-    // Used up (or expired) either way; deleting also keeps the table small.
-    HUB_RUN("DELETE FROM reset_tickets WHERE digest = ? OR expires < ?", {key, now()});
+    query.finish();
+    // Expired tickets go too, which keeps the table small.
+    HUB_RUN("DELETE FROM reset_tickets WHERE expires < ?", {now()});
     return current ? std::optional<QString>(userId) : std::nullopt;
+}
+
+Stored<QList<SigningKey>> Storage::signingKeys() {
+    QSqlQuery query(Database);
+    HUB_RUN("SELECT id, secret, created, retired FROM signing_keys "
+            "ORDER BY CASE WHEN retired = 0 THEN 0 ELSE 1 END, retired DESC",
+            {});
+    QList<SigningKey> keys;
+    while (query.next())
+        keys.append({query.value(0).toString(), query.value(1).toByteArray(), query.value(2).toLongLong(),
+                     query.value(3).toLongLong()});
+    return keys;
+}
+
+Stored<bool> Storage::addSigningKey(const SigningKey& key, bool rotate) {
+    QList<std::pair<QString, QVariantList>> statements;
+    if (rotate) statements.append({"UPDATE signing_keys SET retired = ? WHERE retired = 0", {now()}});
+    statements.append({"INSERT INTO signing_keys (id, secret, created, retired) VALUES (?, ?, ?, 0)",
+                       {key.id, key.secret, key.created}});
+    const Stored<Done> added = transaction(statements);
+    if (added.ok()) return true;
+    // Without rotating, another hub's current key makes the insert fail: that is an answer.
+    if (!rotate) {
+        const Stored<QList<SigningKey>> keys = signingKeys();
+        if (keys.ok() && !keys->isEmpty() && keys->first().retired == 0) return false;
+    }
+    return added.error();
+}
+
+Stored<Done> Storage::forgetSigningKeys(qint64 retiredBefore) {
+    QSqlQuery query(Database);
+    HUB_RUN("DELETE FROM signing_keys WHERE retired <> 0 AND retired < ?", {retiredBefore});
+    return Done{};
 }
 
 } // namespace hub

@@ -31,6 +31,15 @@ struct RatingSummary {
     int mine = 0;
 };
 
+// A key that signs the hub's tokens. One is current; retired ones still check the tokens they
+// signed until those run out.
+struct SigningKey {
+    QString id; // the tokens' "kid"
+    QByteArray secret;
+    qint64 created = 0;
+    qint64 retired = 0; // 0 while current
+};
+
 struct StoredCard {
     QByteArray body; // as uploaded (gzip)
     QString sha;
@@ -44,6 +53,13 @@ class Storage {
     ~Storage();
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
+
+    // Opens the connection again when the database server dropped it (a restart, a failover):
+    // the driver would otherwise fail every later statement. Costs no round trip; called before
+    // each request is handled, so one lost connection fails the requests in flight only.
+    void reconnectIfLost();
+    // Whether the database answers a statement now (for the proxy's health checks).
+    Stored<Done> ping();
 
     Stored<std::optional<User>> userByEmail(const QString& email);
     Stored<std::optional<User>> userById(const QString& id);
@@ -92,6 +108,14 @@ class Storage {
     Stored<Done> addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt);
     // The user of an unexpired ticket, which is used up by the call.
     Stored<std::optional<QString>> takeResetTicket(const QByteArray& digest);
+
+    // Every signing key, the current one first.
+    Stored<QList<SigningKey>> signingKeys();
+    // Stores `key` as the current key. Rotating retires the current one in the same transaction;
+    // otherwise the answer is false when another hub made a current key first.
+    Stored<bool> addSigningKey(const SigningKey& key, bool rotate);
+    // Forgets keys retired before `retiredBefore`: every token they signed has run out.
+    Stored<Done> forgetSigningKeys(qint64 retiredBefore);
 
   private:
     explicit Storage(QSqlDatabase database);

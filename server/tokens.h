@@ -1,6 +1,8 @@
 // The identity provider's tokens: HS256-signed access and identity tokens, and opaque refresh
-// tokens. The signing key is made on first start and kept in the data folder, readable by the
-// hub's user only.
+// tokens. The signing keys live in the database, so every hub on it signs and checks the same
+// tokens: the first hub makes the first key, `veltrano-hub --rotate-signing-key` makes a new
+// current one, and a retired key still checks the tokens it signed until they run out. Each
+// token names its key ("kid" in its header).
 #pragma once
 
 #include "server/storage.h"
@@ -21,8 +23,19 @@ struct TokenSettings {
 
 class Tokens {
   public:
-    // Loads the key from `dataDir`, making it first when there is none; nothing on failure.
-    static std::optional<Tokens> load(const QString& dataDir, const TokenSettings& settings, QString* error);
+    // How long a hub signs with a key after another one rotated it: hubs read the keys again
+    // this often.
+    static constexpr qint64 ReloadSeconds = 30;
+
+    // Reads the keys from `storage`, making the first when there is none (a key file that an
+    // older hub kept in `dataDir` becomes that key, so its tokens stay valid); nothing on failure.
+    static std::optional<Tokens> load(Storage& storage, const QString& dataDir, const TokenSettings& settings,
+                                      QString* error);
+    // Makes a new current key and forgets keys whose tokens have all run out; the key's id, or
+    // nothing on failure.
+    static std::optional<QString> rotate(Storage& storage, const TokenSettings& settings, QString* error);
+    // Tokens signed and checked with these keys only (the first signs), as a test signs its own.
+    Tokens(QList<SigningKey> keys, TokenSettings settings);
 
     const TokenSettings& settings() const { return Settings; }
     QByteArray accessToken(const User& user) const;
@@ -32,8 +45,8 @@ class Tokens {
         QString subject;
         qint64 version = 0; // the account's token version when it was issued (0 when absent)
     };
-    // The claims of an access token that this hub signed with HS256 for its own issuer and
-    // audience and that has not run out; nothing otherwise. Whether the user still exists, and
+    // The claims of an access token that a hub of this database signed with HS256 for its own
+    // issuer and audience and that has not run out; nothing otherwise. Whether the user still exists, and
     // still has that token version, is the caller's check.
     std::optional<AccessClaims> verifyAccessToken(const QByteArray& token) const;
 
@@ -42,10 +55,14 @@ class Tokens {
     static QByteArray digest(const QByteArray& secret);
 
   private:
-    Tokens(QByteArray key, TokenSettings settings) : Key(std::move(key)), Settings(std::move(settings)) {}
     QByteArray sign(const QJsonObject& claims) const;
+    // Reads the keys again when they are older than `age` seconds (a failed read keeps the old).
+    void reload(qint64 age) const;
+    const SigningKey* key(const QString& id) const;
 
-    QByteArray Key;
+    Storage* Keys = nullptr; // none: the keys given stay the only ones
+    mutable QList<SigningKey> Known;
+    mutable qint64 LoadedAt = 0;
     TokenSettings Settings;
 };
 

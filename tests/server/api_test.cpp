@@ -186,9 +186,8 @@ TEST(HubApi, EventsNeedNoTokenAndAreKept) {
     }
     hub.stop();
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "events");
-        database.setDatabaseName(hub.dataDir() + "/hub.sqlite");
-        ASSERT_TRUE(database.open());
+        QSqlDatabase database = hub.openDatabase("events");
+        ASSERT_TRUE(database.isOpen());
         QSqlQuery query("SELECT type, game_id, platform FROM events", database);
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).toString() + " " + query.value(1).toString() + " " +

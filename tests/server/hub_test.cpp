@@ -22,8 +22,10 @@ QString accountToken(HubServer& hub, const QString& email, const QString& passwo
 
 } // namespace hub_test
 
+// --hub-database=postgresql runs every test against hubs on PostgreSQL instead of SQLite.
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    if (!hub_test::HubServer::useDatabaseOfArguments(argc, argv)) return 2;
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QThread>
 #include <QUrlQuery>
 #include <filesystem>
@@ -46,6 +47,19 @@ HubServer::Answer renew(HubServer& hub, const QString& refreshToken) {
 int ratingStatus(HubServer& hub, const QString& token) {
     return hub.request("PUT", "/api/veltrano/games/star-catcher/rating", R"({"stars":3})", bearer(token))
         .status;
+}
+
+// The key the hub signs with, read from its database.
+QList<hub::SigningKey> currentKey(const HubServer& hub) {
+    QList<hub::SigningKey> keys;
+    {
+        QSqlDatabase database = hub.openDatabase("keys");
+        QSqlQuery query("SELECT id, secret FROM signing_keys WHERE retired = 0", database);
+        while (query.next())
+            keys.append({query.value(0).toString(), query.value(1).toByteArray(), 0, 0});
+    }
+    QSqlDatabase::removeDatabase("keys");
+    return keys;
 }
 
 } // namespace
@@ -153,11 +167,10 @@ TEST(HubIdentity, AccessTokensAreCheckedForAlgorithmIssuerAudienceTimeAndAccount
     ASSERT_EQ(ratingStatus(hub, token), 200);
     const QString subject = claimsOf(token).value("sub").toString();
     const hub::User user{subject, "ada@example.org", {}, {}};
-    auto signedWith = [&](hub::TokenSettings settings) {
-        QString error;
-        const std::optional<hub::Tokens> tokens = hub::Tokens::load(hub.dataDir(), settings, &error);
-        EXPECT_TRUE(tokens) << error.toStdString();
-        return QString::fromLatin1(tokens->accessToken(user));
+    const QList<hub::SigningKey> keys = currentKey(hub);
+    ASSERT_EQ(keys.size(), 1);
+    auto signedWith = [&](hub::TokenSettings settings, const QList<hub::SigningKey>& with) {
+        return QString::fromLatin1(hub::Tokens(with, std::move(settings)).accessToken(user));
     };
     const QString issuer = hub.idp() + "/";
     const QByteArray unsignedHeader =
@@ -165,15 +178,18 @@ TEST(HubIdentity, AccessTokensAreCheckedForAlgorithmIssuerAudienceTimeAndAccount
             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     const QByteArray payload = token.split('.')[1].toLatin1();
     const QString refused[] = {
-        signedWith({"http://elsewhere.example/", ClientId, Audience, 3600}),
-        signedWith({issuer, ClientId, "https://elsewhere.example/api", 3600}),
-        signedWith({issuer, ClientId, Audience, -10}), // ran out ten seconds ago
+        signedWith({"http://elsewhere.example/", ClientId, Audience, 3600}, keys),
+        signedWith({issuer, ClientId, "https://elsewhere.example/api", 3600}, keys),
+        signedWith({issuer, ClientId, Audience, -10}, keys), // ran out ten seconds ago
+        // A key the hub never made, under a name it does not know or under its own key's name.
+        signedWith({issuer, ClientId, Audience, 3600}, {{"made-up", QByteArray(64, 'k'), 0, 0}}),
+        signedWith({issuer, ClientId, Audience, 3600}, {{keys.first().id, QByteArray(64, 'k'), 0, 0}}),
         QString::fromLatin1(unsignedHeader + '.' + payload + '.'),
         token.left(token.size() - 2) + "xx",
     };
     for (const QString& bad : refused)
         EXPECT_EQ(ratingStatus(hub, bad), 401) << bad.toStdString();
-    EXPECT_EQ(ratingStatus(hub, signedWith({issuer, ClientId, Audience, 3600})), 200);
+    EXPECT_EQ(ratingStatus(hub, signedWith({issuer, ClientId, Audience, 3600}, keys)), 200);
 
     // A token of an account that was deleted since counts as none.
     ASSERT_EQ(hub.request("DELETE", "/api/veltrano/account", {}, bearer(token)).status, 200);

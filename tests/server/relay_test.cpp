@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QWebSocket>
 #include <functional>
+#include <signal.h>
 
 using namespace hub_test;
 
@@ -181,4 +182,18 @@ TEST(HubRelay, RoomsAndPhonesPerRoomAreBounded) {
     Peer phone(hub.relayPhone() + Room);
     ASSERT_TRUE(phone.connected());
     EXPECT_EQ(NodePhone(hub.relayPhone() + Room).closeCode(), 1013);
+}
+
+TEST(HubRelay, AHubThatStopsClosesItsRelayConnectionsAsGoingAway) {
+    HubServer hub;
+    Peer host(hub.relayHost() + Room, Key);
+    ASSERT_TRUE(host.connected());
+    Peer phone(hub.relayPhone() + Room);
+    ASSERT_TRUE(phone.connected());
+    ::kill(static_cast<pid_t>(hub.pid()), SIGTERM);
+    // 1001: both ends reconnect at once, through the proxy to another hub.
+    ASSERT_TRUE(host.closed());
+    ASSERT_TRUE(phone.closed());
+    EXPECT_EQ(host.CloseCode, QWebSocketProtocol::CloseCodeGoingAway);
+    EXPECT_EQ(phone.CloseCode, QWebSocketProtocol::CloseCodeGoingAway);
 }

@@ -10,16 +10,21 @@ using namespace hub_test;
 
 TEST(HubStorage, AFailingDatabaseAnswers503Or500AndIsLoggedNever401) {
     HubServer hub({}, {}, {.prefix = {}, .logToFile = true});
+    const bool postgres = HubServer::defaultDatabase() == HubServer::Database::PostgreSQL;
     const QString token = accountToken(hub, "ada@example.org");
     ASSERT_EQ(hub.request("GET", "/api/veltrano/cards/star-catcher", {}, bearer(token)).status, 404);
 
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-    other.setDatabaseName(hub.dataDir() + "/hub.sqlite");
-    ASSERT_TRUE(other.open());
+    QSqlDatabase other = hub.openDatabase("other");
+    ASSERT_TRUE(other.isOpen());
     QSqlQuery query(other);
 
-    // Another connection holds the write lock: the hub's writes wait out their busy time and fail.
-    ASSERT_TRUE(query.exec("BEGIN IMMEDIATE")) << query.lastError().text().toStdString();
+    // Another connection holds a lock on the ratings (SQLite: the whole database): the hub's
+    // writes wait out their lock time and fail.
+    ASSERT_TRUE(query.exec("BEGIN" + QString(postgres ? "" : " IMMEDIATE")))
+        << query.lastError().text().toStdString();
+    if (postgres) {
+        ASSERT_TRUE(query.exec("LOCK TABLE ratings IN EXCLUSIVE MODE"));
+    }
     const HubServer::Answer rate = hub.request("PUT", "/api/veltrano/games/star-catcher/rating",
                                                R"({"stars":4})", bearer(token) + jsonBody());
     EXPECT_EQ(rate.status, 503);
@@ -53,11 +58,18 @@ TEST(HubStorage, AFailingDatabaseAnswers503Or500AndIsLoggedNever401) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const QByteArray& line) { return line.contains(part); });
     };
-    EXPECT_TRUE(
-        has("event=storage_error statement=\"INSERT INTO ratings (user_id,\" reason=\"database is locked"))
+    // The statement's first words, and the database's own reason.
+    const auto failed = [&](const QByteArray& statement, const QByteArray& reason) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& line) {
+            return line.contains("event=storage_error statement=\"" + statement + "\" reason=") &&
+                   line.contains(reason);
+        });
+    };
+    EXPECT_TRUE(failed("INSERT INTO ratings (user_id,",
+                       postgres ? "canceling statement due to lock timeout" : "database is locked"))
         << log.toStdString();
-    EXPECT_TRUE(
-        has("event=storage_error statement=\"SELECT id, email, name,\" reason=\"no such table: users"))
+    EXPECT_TRUE(failed("SELECT id, email, name,",
+                       postgres ? "relation \\\"users\\\" does not exist" : "no such table: users"))
         << log.toStdString();
     EXPECT_TRUE(has("status=500 method=GET path=/api/veltrano/cards/star-catcher")) << log.toStdString();
     EXPECT_TRUE(has(

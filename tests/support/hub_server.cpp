@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <arpa/inet.h>
+#include <cstdio>
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdexcept>
@@ -22,9 +23,40 @@ constexpr int StartMilliseconds = 30'000;
 
 } // namespace
 
+namespace {
+
+HubServer::Database ProgramDatabase = HubServer::Database::SQLite;
+
+} // namespace
+
+void HubServer::useDatabase(Database database) {
+    ProgramDatabase = database;
+}
+
+HubServer::Database HubServer::defaultDatabase() {
+    return ProgramDatabase;
+}
+
+bool HubServer::useDatabaseOfArguments(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        const QByteArray argument(argv[index]);
+        if (argument == "--hub-database=postgresql")
+            useDatabase(Database::PostgreSQL);
+        else if (argument == "--hub-database=sqlite")
+            useDatabase(Database::SQLite);
+        else {
+            std::fprintf(stderr, "unknown argument %s (--hub-database=sqlite or postgresql)\n", argv[index]);
+            return false;
+        }
+    }
+    return true;
+}
+
 HubServer::HubServer(QString siteDir, QStringList extraArgs, HubLaunch launch)
     : Site(siteDir.isEmpty() ? QStringLiteral(VELTRANO_DEMO_SITE) : std::move(siteDir)),
       Extra(std::move(extraArgs)), Launch(std::move(launch)) {
+    if (!Launch.database && ProgramDatabase == Database::PostgreSQL)
+        Launch.database = PostgresServer::shared().createDatabase();
     start();
 }
 
@@ -44,6 +76,13 @@ void HubServer::start() {
             process->setStandardErrorFile(dataDir() + "/hub.log", QIODevice::Append);
         else
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList database;
+        if (Launch.database) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("VELTRANO_HUB_DB_PASSWORD", Launch.database->password());
+            process->setProcessEnvironment(environment);
+            database = Launch.database->hubArguments();
+        }
         // A test that dies without its destructors must not leave the hub running: it would keep
         // the test's output open and the test runner waiting for it.
         process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -51,7 +90,7 @@ void HubServer::start() {
             QStringList{
                 "--listen", "127.0.0.1:" + QString::number(port), "--test-faults", "--site", Site, "--data",
                 dataDir()} +
-            Extra;
+            database + Extra;
         if (Launch.prefix.isEmpty())
             process->start(VELTRANO_HUB_PATH, arguments);
         else
@@ -91,6 +130,14 @@ QByteArray HubServer::log() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QSqlDatabase HubServer::openDatabase(const QString& connectionName) const {
+    if (Launch.database) return Launch.database->open(connectionName);
+    QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+    database.setDatabaseName(dataDir() + "/hub.sqlite");
+    database.open();
+    return database;
+}
+
 QProcessEnvironment HubServer::environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VELTRANO_BASE", catalogBase());
@@ -110,10 +157,16 @@ void HubServer::useInThisProcess() const {
 
 HubServer::Answer HubServer::request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                                      const QList<QPair<QByteArray, QByteArray>>& headers) const {
+    return requestAt(Port, method, path, body, headers);
+}
+
+HubServer::Answer HubServer::requestAt(quint16 port, const QByteArray& method, const QByteArray& path,
+                                       const QByteArray& body,
+                                       const QList<QPair<QByteArray, QByteArray>>& headers) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(Port);
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     Answer answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {

@@ -1,14 +1,13 @@
 #include "tests/support/nginx_server.h"
 
-#include <arpa/inet.h>
+#include "tests/support/loopback_port.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,33 +18,6 @@ namespace testing_support {
 
 namespace {
 
-// A port the kernel has just handed out for loopback; nginx binds it a moment later.
-int FreeLoopbackPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (probe >= 0) close(probe);
-        throw std::runtime_error("no free loopback port");
-    }
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
-bool Accepts(int port) {
-    const int client = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(client);
-    return connected;
-}
-
 bool Exited(pid_t process) {
     int status = 0;
     return waitpid(process, &status, WNOHANG) == process;
@@ -54,6 +26,23 @@ bool Exited(pid_t process) {
 } // namespace
 
 NginxServer::NginxServer(const std::string& root, const std::string& serverDirectives) {
+    Start([&](int port) {
+        return "  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n    root " + root +
+               ";\n    " + serverDirectives + "\n  }\n";
+    });
+}
+
+NginxServer::NginxServer(const Site& site) {
+    Start([&](int port) {
+        std::string text = site.text;
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        for (size_t at; (at = text.find("@LISTEN@")) != std::string::npos;)
+            text.replace(at, 8, address);
+        return text;
+    });
+}
+
+void NginxServer::Start(const std::function<std::string(int port)>& http) {
     // One process in the foreground (no master, no daemon): it runs as the test's own user, so it
     // can read a private temporary folder, and stopping it is one signal.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -65,7 +54,7 @@ NginxServer::NginxServer(const std::string& root, const std::string& serverDirec
                       "error_log " +
                       work +
                       "/error.log;\n"
-                      "events { worker_connections 64; }\n"
+                      "events { worker_connections 4096; }\n"
                       "http {\n"
                       "  log_format requests '$request_method $request_uri $status $http_range';\n"
                       "  access_log " +
@@ -81,12 +70,8 @@ NginxServer::NginxServer(const std::string& root, const std::string& serverDirec
                       work +
                       "/scgi;\n"
                       "  types { image/png png; application/json json; application/zip zip; }\n"
-                      "  default_type application/octet-stream;\n"
-                      "  server {\n    listen 127.0.0.1:" +
-                      std::to_string(ServerPort) +
-                      ";\n"
-                      "    root " +
-                      root + ";\n    " + serverDirectives + "\n  }\n}\n");
+                      "  default_type application/octet-stream;\n" +
+                      http(ServerPort) + "}\n");
         const std::string configuration = Work.File("nginx.conf");
         const std::string errors = Work.File("error.log");
         const char* arguments[] = {"nginx",      "-c", configuration.c_str(), "-p",
@@ -97,7 +82,7 @@ NginxServer::NginxServer(const std::string& root, const std::string& serverDirec
         // Generous: on a loaded machine nginx can take seconds to come up.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < giveUp) {
-            if (Accepts(ServerPort)) return;
+            if (AcceptsOnLoopback(ServerPort)) return;
             if (Exited(Process)) break; // most likely the port was taken in between: try another
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -3,6 +3,7 @@
 // Tests that need a real web server use it instead of a hand-written one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -17,6 +18,12 @@ class NginxServer {
     // stand, for special locations (for example "location /gone { return 404; }" or
     // "max_ranges 0;" for a server that answers range requests with the whole file).
     explicit NginxServer(const std::string& root, const std::string& serverDirectives = "");
+    // A whole site (upstreams, maps, server blocks) as an operator writes it: `site` goes into the
+    // http block as it stands, except that every "@LISTEN@" becomes this server's loopback address.
+    struct Site {
+        std::string text;
+    };
+    explicit NginxServer(const Site& site);
     ~NginxServer();
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
@@ -28,6 +35,9 @@ class NginxServer {
     std::vector<std::string> Requests() const;
 
   private:
+    // Starts nginx on a free port with the http block's contents `http(port)`.
+    void Start(const std::function<std::string(int port)>& http);
+
     TemporaryFolder Work;
     int ServerPort = 0;
     pid_t Process = -1;

@@ -421,5 +421,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    // --hub-database=postgresql: every attack again on hubs that keep their data in PostgreSQL.
+    if (!HubServer::useDatabaseOfArguments(argc, argv)) return 2;
     return RUN_ALL_TESTS();
 }
