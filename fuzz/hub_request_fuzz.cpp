@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the hub's readers of what clients send: the request head (the input
 // is split at the first blank line, as the connection does), the declared body length, query
-// parameters, form and JSON bodies, and byte ranges. Every input must be read or refused, never
-// crash or trip a sanitizer, and an accepted range must lie inside the file.
+// parameters, form and JSON bodies, byte ranges, and the client a trusted proxy names. Every
+// input must be read or refused, never crash or trip a sanitizer, and an accepted range must lie
+// inside the file.
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)request.queryValue("room");
         request.body = end < 0 ? QByteArray() : input.mid(end + 4);
         (void)hub::parseFields(request);
+        // Behind a trusted proxy the client is read from X-Forwarded-For: always an address.
+        const QHostAddress proxy(QHostAddress::LocalHost);
+        if (hub::clientAddress(proxy, request.headers, {proxy}).isNull()) __builtin_trap();
         for (qint64 fileSize : {qint64(0), qint64(1), qint64(100'000)}) {
             const auto range = hub::parseRange(request.header("range"), fileSize);
             if (range && (range->first < 0 || range->first > range->second || range->second >= fileSize))

@@ -93,6 +93,7 @@ bool HttpConnection::readHead() {
     if (seen.isEmpty()) return false;
     if (!HeadDeadline.isActive()) HeadDeadline.start();
     Request = HttpRequest();
+    LogPeer = Socket->peerAddress();
     LogMethod.clear();
     LogPath.clear();
     const qsizetype end = seen.indexOf("\r\n\r\n");
@@ -136,6 +137,7 @@ bool HttpConnection::readHead() {
     KeepAlive = Request.keepAlive() && !upgrade;
     BodyRemaining = length;
     Admission admission = Handler.admit(Request);
+    LogPeer = Request.peer; // the client behind a trusted proxy
     if (length > admission.bodyLimit && !admission.refusal) {
         admission.refusal = HttpResponse::empty(413);
         admission.refusal->close = true;
@@ -192,7 +194,7 @@ void HttpConnection::respond(HttpResponse response) {
     if (const qsizetype unread = std::exchange(UnreadHead, 0)) Socket->skip(unread);
     if (response.status >= 400)
         writeLog({{"event", "refused"},
-                  {"peer", Socket->peerAddress().toString()},
+                  {"peer", LogPeer.toString()},
                   {"status", QString::number(response.status)},
                   {"method", QString::fromLatin1(LogMethod)},
                   {"path", QString::fromLatin1(LogPath)}});

@@ -72,7 +72,8 @@ class HttpConnection : public QObject {
     QTimer HeadDeadline;
     State Phase = State::Head;
     HttpRequest Request;
-    // The request's method and path for the log, kept once the request is handed over.
+    // The request's client, method and path for the log, kept once the request is handed over.
+    QHostAddress LogPeer;
     QByteArray LogMethod;
     QByteArray LogPath;
     qint64 BodyRemaining = 0;

@@ -1,6 +1,7 @@
 #include "server/http_request.h"
 
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace hub {
 
@@ -103,6 +104,22 @@ bool parseRequestHead(QByteArrayView head, HttpRequest& out) {
         out.headers.append({line.first(colon).toByteArray().toLower(), value.toByteArray()});
     }
     return true;
+}
+
+QHostAddress clientAddress(const QHostAddress& peer, const QList<QPair<QByteArray, QByteArray>>& headers,
+                           const QList<QHostAddress>& proxies) {
+    // Tolerant: a hub listening on IPv6 sees an IPv4 proxy as a mapped address.
+    if (std::none_of(proxies.begin(), proxies.end(), [&](const QHostAddress& proxy) {
+            return proxy.isEqual(peer, QHostAddress::TolerantConversion);
+        }))
+        return peer;
+    QByteArray forwarded;
+    for (const auto& [name, value] : headers)
+        if (name == "x-forwarded-for") forwarded = value;
+    QHostAddress client;
+    if (!client.setAddress(QString::fromLatin1(forwarded.mid(forwarded.lastIndexOf(',') + 1).trimmed())))
+        return peer;
+    return client;
 }
 
 } // namespace hub

@@ -56,6 +56,13 @@ struct HttpRequest {
     qint64 contentLength() const;
 };
 
+// The address of the client behind `peer`: the peer itself, unless it is one of the `proxies`
+// trusted to name their client, in which case the last address of the request's last
+// X-Forwarded-For header (the one that proxy wrote; a client can only prepend to it). Without a
+// readable address there, the peer.
+QHostAddress clientAddress(const QHostAddress& peer, const QList<QPair<QByteArray, QByteArray>>& headers,
+                           const QList<QHostAddress>& proxies);
+
 // Parses a request head (request line and header lines, up to and without the blank line).
 // False when the head is not a well-formed HTTP/1.0 or 1.1 request; `out` is then unspecified.
 bool parseRequestHead(QByteArrayView head, HttpRequest& out);

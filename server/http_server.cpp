@@ -22,7 +22,8 @@ int descriptorLimit() {
 
 } // namespace
 
-HttpServer::HttpServer(ConnectionLimits limits, QObject* parent) : QObject(parent), Limits(limits) {
+HttpServer::HttpServer(ConnectionLimits limits, QList<QHostAddress> proxies, QObject* parent)
+    : QObject(parent), Limits(limits), Proxies(std::move(proxies)) {
     Limits.total = std::max(1, std::min(Limits.total, descriptorLimit() - ReservedDescriptors));
     Pause.setSingleShot(true);
     Pause.setInterval(FullPauseMilliseconds);
@@ -65,8 +66,8 @@ void HttpServer::acceptAll() {
             const quint32 v4 = address.toIPv4Address(&mapped);
             if (mapped) address = QHostAddress(v4);
         }
-        if (Open >= Limits.total ||
-            (Limits.perAddress > 0 && PerAddress.value(address) >= Limits.perAddress)) {
+        if (Open >= Limits.total || (Limits.perAddress > 0 && !Proxies.contains(address) &&
+                                     PerAddress.value(address) >= Limits.perAddress)) {
             // Closed at once, without reading: the client sees the connection end.
             ::close(descriptor);
             writeLog({{"event", "refused"},

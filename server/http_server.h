@@ -26,7 +26,9 @@ class HttpServer : public QObject {
     // How long accepting pauses when no descriptor is left.
     static constexpr int FullPauseMilliseconds = 250;
 
-    explicit HttpServer(ConnectionLimits limits, QObject* parent = nullptr);
+    // Connections from `proxies` are not limited per address: every client behind a proxy comes
+    // from its address.
+    HttpServer(ConnectionLimits limits, QList<QHostAddress> proxies, QObject* parent = nullptr);
     // Connections are accepted once a handler is set (the handler may need the bound port).
     void serve(RequestHandler& handler);
     bool listen(const QHostAddress& address, quint16 port);
@@ -44,6 +46,7 @@ class HttpServer : public QObject {
     void opened(int descriptor, const QHostAddress& peer);
 
     ConnectionLimits Limits;
+    QList<QHostAddress> Proxies;
     QTcpServer Listener;
     std::unique_ptr<QSocketNotifier> Incoming;
     QTimer Pause;

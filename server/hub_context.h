@@ -19,6 +19,10 @@ struct HubContext {
     Catalog catalog;
     // Work that finishes later (password hashing) reports back through this object's thread.
     QObject* owner;
+
+    // Where limits that must hold across hubs count: the database when several hubs can share
+    // it (PostgreSQL); none for SQLite, which one hub has to itself, so it counts in memory.
+    Storage* shared() const { return options.database.driver == "QPSQL" ? &storage : nullptr; }
 };
 
 // The account of a request's "Authorization: Bearer" access token: none when there is no valid

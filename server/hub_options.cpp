@@ -64,8 +64,12 @@ HubOptions parseOptions(const QStringList& arguments) {
         {"room-idle", "Seconds a relay room without phones stays open (default 3600).", "seconds"},
         {"max-connections",
          "Connections open at once (default 4096, at most what the open-files limit allows).", "count"},
-        {"connections-per-address",
-         "Connections open at once from one address (default 64; 0 for no limit, behind a proxy).", "count"},
+        {"connections-per-address", "Connections open at once from one address (default 64; 0 for no limit).",
+         "count"},
+        {"trusted-proxy",
+         "A proxy in front of the hub (repeatable), whose X-Forwarded-For names the client for the "
+         "limits per address; its own connections are not limited per address.",
+         "address"},
         {"database", "QSQLITE (default, in the data folder) or QPSQL.", "driver"},
         {"db-name", "PostgreSQL database name.", "name"},
         {"db-host", "PostgreSQL host.", "host"},
@@ -73,7 +77,7 @@ HubOptions parseOptions(const QStringList& arguments) {
         {"db-user", "PostgreSQL user (the password comes from VELTRANO_HUB_DB_PASSWORD).", "user"},
         {"test-faults", "Enable the test switches and the request log (loopback clients only)."},
         {"rotate-signing-key", "Make a new token signing key in the database and exit. Every hub of the "
-                               "database signs with it within a minute; tokens of the old key stay "
+                               "database signs with it within 30 seconds; tokens of the old key stay "
                                "valid until they run out."},
     });
     parser.process(arguments);
@@ -111,6 +115,9 @@ HubOptions parseOptions(const QStringList& arguments) {
     ConnectionLimits& connections = options.connections;
     connections.total = positive(parser, "max-connections", connections.total);
     connections.perAddress = whole(parser, "connections-per-address", connections.perAddress, 0);
+    for (const QString& proxy : parser.values("trusted-proxy"))
+        if (!options.trustedProxies.emplaceBack().setAddress(proxy))
+            fail("--trusted-proxy needs an address, for example 127.0.0.1");
     options.testFaults = parser.isSet("test-faults");
 
     DatabaseSettings& database = options.database;

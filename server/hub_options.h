@@ -26,7 +26,7 @@ struct RelayLimits {
 // Open connections (HTTP and WebSocket alike).
 struct ConnectionLimits {
     int total = 4096;    // lowered to what the open-files limit leaves, see http_server.cpp
-    int perAddress = 64; // 0: no limit (a hub behind a proxy sees one address)
+    int perAddress = 64; // 0: no limit; trusted proxies are never limited (their clients are)
 };
 
 struct HubOptions {
@@ -48,6 +48,9 @@ struct HubOptions {
     int signUpsPerAddress = 10;
     RelayLimits relay;
     ConnectionLimits connections;
+    // Proxies in front of the hub that name their client in X-Forwarded-For: limits per address
+    // count that client, not the proxy.
+    QList<QHostAddress> trustedProxies;
     bool testFaults = false;
     // Make a new token signing key in the database and exit, instead of serving.
     bool rotateSigningKey = false;

@@ -48,9 +48,10 @@ qint64 now() {
 } // namespace
 
 IdentityRoutes::IdentityRoutes(HubContext& hub)
-    : Hub(hub), Reset(hub), FailuresByAddress(FailuresPerAddress, hub.options.signInWindow),
-      FailuresByAccount(FailuresPerAccount, hub.options.signInWindow),
-      SignUps(hub.options.signUpsPerAddress, SignUpWindowSeconds) {
+    : Hub(hub), Reset(hub),
+      FailuresByAddress(hub.shared(), "sign-in-address", FailuresPerAddress, hub.options.signInWindow),
+      FailuresByAccount(hub.shared(), "sign-in-account", FailuresPerAccount, hub.options.signInWindow),
+      SignUps(hub.shared(), "sign-up-address", hub.options.signUpsPerAddress, SignUpWindowSeconds) {
     Pruning.setInterval(PruneMilliseconds);
     QObject::connect(&Pruning, &QTimer::timeout, [this] { pruneTokens(); });
     Pruning.start();
@@ -89,11 +90,11 @@ void IdentityRoutes::signInWithPassword(const HttpRequest& request, const QHash<
         return reply(oauthError(400, "invalid_request", "Missing username or password."));
     const QString address = request.peer.toString();
     const QString account = email.toLower();
-    const int failures = std::max(FailuresByAddress.count(address), FailuresByAccount.count(account));
-    if (FailuresByAddress.count(address) >= FailuresPerAddress)
-        return reply(tooManyRequests(FailuresByAddress.retryAfter(address)));
-    if (FailuresByAccount.count(account) >= FailuresPerAccount)
-        return reply(tooManyRequests(FailuresByAccount.retryAfter(account)));
+    const int byAddress = FailuresByAddress.count(address);
+    const int byAccount = FailuresByAccount.count(account);
+    if (byAddress >= FailuresPerAddress) return reply(tooManyRequests(FailuresByAddress.retryAfter(address)));
+    if (byAccount >= FailuresPerAccount) return reply(tooManyRequests(FailuresByAccount.retryAfter(account)));
+    const int failures = std::max(byAddress, byAccount);
 
     auto check = [this, request, reply, email, password, address, account] {
         const Stored<std::optional<User>> user = Hub.storage.userByEmail(email);

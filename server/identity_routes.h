@@ -2,7 +2,7 @@
 // (/dbconnections/...), in the forms and with the answers the application's account code reads.
 // Sign-ins are limited per client address and per account (a growing delay, then 429 with
 // Retry-After; attempts age out, so nobody is locked out for good), and so are sign-ups and
-// reset mails.
+// reset mails. On a database that several hubs share, these counts live in it (throttle.h).
 #pragma once
 
 #include "server/password_reset.h"

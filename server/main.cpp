@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     }
     if (!QFileInfo(options.siteDir).isDir()) fail("the site folder " + options.siteDir + " does not exist");
 
-    hub::HttpServer server(options.connections);
+    hub::HttpServer server(options.connections, options.trustedProxies);
     if (!server.listen(options.address, options.port))
         fail("cannot listen on " + options.address.toString() + ":" + QString::number(options.port) + ": " +
              server.errorString());

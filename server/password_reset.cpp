@@ -44,8 +44,8 @@ HttpResponse expired() {
 } // namespace
 
 PasswordReset::PasswordReset(HubContext& hub)
-    : Hub(hub), MailsByClient(MailsPerClient, MailWindowSeconds),
-      MailsByAccount(MailsPerAccount, MailWindowSeconds) {}
+    : Hub(hub), MailsByClient(hub.shared(), "mail-address", MailsPerClient, MailWindowSeconds),
+      MailsByAccount(hub.shared(), "mail-account", MailsPerAccount, MailWindowSeconds) {}
 
 void PasswordReset::addRoutes(RouteTable& routes) {
     routes.add({"POST", "/dbconnections/change_password", Access::Anyone,

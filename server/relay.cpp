@@ -6,9 +6,11 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <QUuid>
 #include <QWebSocket>
 
 namespace hub {
@@ -26,6 +28,8 @@ constexpr qint64 MessageLimit = 16 * 1024;
 const char* const SeenProperty = "relaySeen";
 // When the socket's output went over its bound (absent while under it).
 const char* const OverProperty = "relayOver";
+// The client's address (behind a trusted proxy, the one it names).
+const char* const AddressProperty = "relayAddress";
 
 bool validRoom(const QString& room) {
     static const QRegularExpression pattern("^[0-9a-f]{64}$");
@@ -42,8 +46,10 @@ void markSeen(QWebSocket* socket) {
 
 } // namespace
 
-Relay::Relay(RelayLimits limits, QObject* parent)
-    : QObject(parent), Limits(limits), Server("veltrano-hub", QWebSocketServer::NonSecureMode) {
+Relay::Relay(RelayLimits limits, QList<QHostAddress> proxies, Storage* shared, QObject* parent)
+    : QObject(parent), Limits(limits), Proxies(std::move(proxies)), Shared(shared),
+      HubId(QUuid::createUuid().toString(QUuid::Id128)),
+      Server("veltrano-hub", QWebSocketServer::NonSecureMode) {
     connect(&Server, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket* socket = Server.nextPendingConnection())
             joined(socket);
@@ -97,6 +103,12 @@ void Relay::joined(QWebSocket* socket) {
     socket->setMaxAllowedIncomingFrameSize(MessageLimit);
     markSeen(socket);
     connect(socket, &QWebSocket::pong, this, [socket] { markSeen(socket); });
+    // The handshake's headers: behind a trusted proxy, the address of the client it names.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    const QNetworkRequest handshake = socket->request();
+    for (const QByteArray& name : handshake.rawHeaderList())
+        headers.append({name.toLower(), handshake.rawHeader(name)});
+    socket->setProperty(AddressProperty, clientAddress(socket->peerAddress(), headers, Proxies).toString());
     const QString room = roomOf(socket->requestUrl());
     if (socket->requestUrl().path() == "/relay/host")
         hostJoined(socket, room);
@@ -104,11 +116,29 @@ void Relay::joined(QWebSocket* socket) {
         phoneJoined(socket, room);
 }
 
+bool Relay::admitRoom(const QString& name, const QHostAddress& address) {
+    const bool known = Rooms.contains(name);
+    if (!known && Rooms.size() >= Limits.maxRooms) return false;
+    if (!Shared)
+        return known || std::count_if(Rooms.cbegin(), Rooms.cend(), [&](const Room& room) {
+                            return room.address == address;
+                        }) < Limits.roomsPerAddress;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const Stored<bool> claimed = Shared->claimRoom(name, address.toString(), HubId, Limits.roomsPerAddress,
+                                                   now, now - SilenceMilliseconds);
+    // A database that fails counts nothing: the room opens, as a full table in memory would.
+    return known || !claimed.ok() || *claimed;
+}
+
+// A room that closed on this hub stops counting for its computer's address.
+void Relay::dropRoom(const QString& name) {
+    Rooms.remove(name);
+    if (Shared) Shared->releaseRoom(name, HubId);
+}
+
 void Relay::hostJoined(QWebSocket* host, const QString& name) {
-    const QHostAddress address = host->peerAddress();
-    const qsizetype fromAddress = std::count_if(Rooms.cbegin(), Rooms.cend(),
-                                                [&](const Room& room) { return room.address == address; });
-    if (!Rooms.contains(name) && (Rooms.size() >= Limits.maxRooms || fromAddress >= Limits.roomsPerAddress)) {
+    const QHostAddress address(host->property(AddressProperty).toString());
+    if (!admitRoom(name, address)) {
         writeLog({{"event", "relay_refused"}, {"peer", address.toString()}, {"reason", "rooms"}});
         host->close(QWebSocketProtocol::CloseCode(TryAgainLater));
         connect(host, &QWebSocket::disconnected, this, [this, host] { forget(host); });
@@ -138,6 +168,9 @@ void Relay::phoneJoined(QWebSocket* phone, const QString& name) {
     connect(phone, &QWebSocket::disconnected, this, [this, phone] { forget(phone); });
     auto room = Rooms.find(name);
     if (room == Rooms.end() || !room->host || room->phones.size() >= Limits.phonesPerRoom) {
+        // The room may be held by another hub, which the proxy sent its computer to while this
+        // one was away: that hub lets it go, and the computer comes back here with its phones.
+        if (Shared && room == Rooms.end()) Shared->wantRoom(name, HubId, QDateTime::currentMSecsSinceEpoch());
         phone->close(QWebSocketProtocol::CloseCode(TryAgainLater));
         return;
     }
@@ -180,7 +213,7 @@ void Relay::hostLeft(QWebSocket* host, const QString& name) {
     auto room = Rooms.find(name);
     if (room == Rooms.end() || room->host != host) return;
     closeRoom(*room);
-    Rooms.erase(room);
+    dropRoom(name);
 }
 
 void Relay::phoneLeft(const QString& name, qint64 id) {
@@ -188,6 +221,20 @@ void Relay::phoneLeft(const QString& name, qint64 id) {
     if (room == Rooms.end() || !room->phones.remove(id)) return;
     room->used = QDateTime::currentMSecsSinceEpoch();
     if (room->host) send(room->host, closedMessage(id));
+}
+
+// The room's computer is told to go away and reconnect (through the proxy, perhaps to another
+// hub), its phones to come back later.
+void Relay::endRoom(const QString& name) {
+    const auto room = Rooms.find(name);
+    if (room == Rooms.end()) return;
+    if (QWebSocket* host = std::exchange(room->host, nullptr)) {
+        host->disconnect(this);
+        connect(host, &QWebSocket::disconnected, this, [this, host] { forget(host); });
+        host->close(QWebSocketProtocol::CloseCodeGoingAway);
+    }
+    closeRoom(*room);
+    dropRoom(name);
 }
 
 // The room's phones are told to come back later: they reconnect once a host is there again.
@@ -212,7 +259,7 @@ void Relay::send(QWebSocket* socket, const QString& text) {
         socket->setProperty(OverProperty, now);
     else if (now - over.toLongLong() > qint64(Limits.stuckSeconds) * 1000) {
         writeLog({{"event", "relay_closed"},
-                  {"peer", socket->peerAddress().toString()},
+                  {"peer", socket->property(AddressProperty).toString()},
                   {"reason", "not reading"},
                   {"dropped", QString::number(Dropped)}});
         socket->abort();
@@ -228,6 +275,7 @@ void Relay::goAway() {
         socket->close(QWebSocketProtocol::CloseCodeGoingAway);
     }
     Rooms.clear();
+    if (Shared) Shared->releaseRooms(HubId);
     // A peer that never answers the close (gone, or not reading) does not hold the stop up.
     QTimer::singleShot(CloseMilliseconds, this, [this] {
         const QList<QWebSocket*> left = Sockets;
@@ -239,18 +287,18 @@ void Relay::goAway() {
 void Relay::keepAlive() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     // Rooms that no phone has used for long are closed; their computers connect again.
-    for (auto room = Rooms.begin(); room != Rooms.end();) {
-        if (room->phones.isEmpty() && now - room->used > qint64(Limits.roomIdleSeconds) * 1000 &&
-            room->host) {
-            QWebSocket* host = std::exchange(room->host, nullptr);
-            host->disconnect(this);
-            connect(host, &QWebSocket::disconnected, this, [this, host] { forget(host); });
-            host->close(QWebSocketProtocol::CloseCodeGoingAway);
-            room = Rooms.erase(room);
-        } else {
-            ++room;
-        }
-    }
+    QStringList ending;
+    for (auto room = Rooms.cbegin(); room != Rooms.cend(); ++room)
+        if (room->phones.isEmpty() && now - room->used > qint64(Limits.roomIdleSeconds) * 1000 && room->host)
+            ending.append(room.key());
+    // This hub's rooms still count for their addresses; those of a hub that died stop counting.
+    // Rooms whose phones looked for them on another hub go there.
+    if (Shared)
+        if (const Stored<QStringList> wanted = Shared->refreshRooms(HubId, now, now - SilenceMilliseconds);
+            wanted.ok())
+            ending += *wanted;
+    for (const QString& name : ending)
+        endRoom(name);
     // A copy: an aborted socket leaves the list at once.
     const QList<QWebSocket*> sockets = Sockets;
     for (QWebSocket* socket : sockets) {

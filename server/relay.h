@@ -2,12 +2,15 @@
 // proving the pairing key (contract/relay.h); phones that cannot reach it directly connect to
 // /relay/phone?room=<the same> and the relay passes their texts both ways (see relay_message.h).
 // Rooms live while their host is connected, a bounded number per address, and close when no
-// phone has used them for a while. Each socket's output is bounded: past the bound messages are
-// dropped and counted, and a socket that stays over it is closed.
+// phone has used them for a while. Behind a trusted proxy the address is the client the proxy
+// names; with shared storage the rooms per address count across every hub of the database. Each socket's
+// output is bounded: past the bound messages are dropped and counted, and a socket that stays over it is
+// closed.
 #pragma once
 
 #include "server/hub_options.h"
 #include "server/route_table.h"
+#include "server/storage.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -28,7 +31,9 @@ class Relay : public QObject {
     // it, and for a host when the relay has no room left.
     static constexpr int TryAgainLater = 1013;
 
-    explicit Relay(RelayLimits limits, QObject* parent = nullptr);
+    // `proxies` name their clients in X-Forwarded-For; `shared` (none: count in memory) holds the
+    // rooms of every hub for the limit per address.
+    Relay(RelayLimits limits, QList<QHostAddress> proxies, Storage* shared, QObject* parent = nullptr);
     ~Relay() override;
     void addRoutes(RouteTable& routes);
 
@@ -50,16 +55,23 @@ class Relay : public QObject {
     void upgrade(const Call& call, Reply reply);
     void joined(QWebSocket* socket);
     void hostJoined(QWebSocket* host, const QString& room);
+    // Whether a host at `address` may open (or come back to) the room `name`.
+    bool admitRoom(const QString& name, const QHostAddress& address);
+    void dropRoom(const QString& name);
     void phoneJoined(QWebSocket* phone, const QString& room);
     void hostSaid(QWebSocket* host, const QString& room, const QString& message);
     void hostLeft(QWebSocket* host, const QString& room);
     void phoneLeft(const QString& room, qint64 id);
     void closeRoom(Room& room);
+    void endRoom(const QString& name);
     void forget(QWebSocket* socket);
     void send(QWebSocket* socket, const QString& text);
     void keepAlive();
 
     const RelayLimits Limits;
+    const QList<QHostAddress> Proxies;
+    Storage* const Shared;
+    const QString HubId; // names this hub's rooms in the shared storage
     QWebSocketServer Server;
     QTimer Pinger;
     QHash<QString, Room> Rooms;

@@ -21,7 +21,7 @@ HttpResponse notFoundFor(const QString& path) {
 
 Router::Router(HubContext& hub, QObject* parent)
     : QObject(parent), Hub(hub), Switches(hub.options.testFaults), Site(hub), Api(hub), Cards(hub),
-      Identity(hub), RelayRooms(hub.options.relay) {
+      Identity(hub), RelayRooms(hub.options.relay, hub.options.trustedProxies, hub.shared()) {
     Site.addRoutes(Routes);
     Api.addRoutes(Routes);
     Cards.addRoutes(Routes);
@@ -59,6 +59,7 @@ std::optional<HttpResponse> Router::resolve(HttpRequest& request) {
 Admission Router::admit(HttpRequest& request) {
     // A database restarted since the last request is found again before this one needs it.
     Hub.storage.reconnectIfLost();
+    request.peer = clientAddress(request.peer, request.headers, Hub.options.trustedProxies);
     const std::optional<HttpResponse> refusal = resolve(request);
     const qint64 limit = request.route ? request.route->bodyLimit : DefaultBodyLimit;
     // A switch that answers by itself stands in for the route, whatever the route would say.

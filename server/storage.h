@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 #include "server/stored.h"
@@ -117,10 +118,36 @@ class Storage {
     // Forgets keys retired before `retiredBefore`: every token they signed has run out.
     Stored<Done> forgetSigningKeys(qint64 retiredBefore);
 
+    // Limits that hold across the hubs of one database (throttle.h, relay.h). Times are in
+    // milliseconds. `kind` names a limit and `key` what it counts, stored as given.
+    // The times of the `newest` latest attempts since `since`, the latest first.
+    Stored<QList<qint64>> attempts(const QString& kind, const QString& key, qint64 since, int newest);
+    // Records an attempt at `at`, unless `limit` attempts since `since` are there already (false).
+    Stored<bool> takeAttempt(const QString& kind, const QString& key, qint64 at, qint64 since, int limit);
+    Stored<Done> addAttempt(const QString& kind, const QString& key, qint64 at);
+    Stored<Done> forgetAttempts(const QString& kind, const QString& key);
+    Stored<Done> pruneAttempts(const QString& kind, qint64 before);
+
+    // Records `room` as open on `hub` for a computer at `address`, unless `limit` other rooms of
+    // that address were seen since `since` (false).
+    Stored<bool> claimRoom(const QString& room, const QString& address, const QString& hub, int limit,
+                           qint64 at, qint64 since);
+    Stored<Done> releaseRoom(const QString& room, const QString& hub);
+    // Notes that a phone looked for `room` on `hub`, in case another hub holds it.
+    Stored<Done> wantRoom(const QString& room, const QString& hub, qint64 at);
+    // Marks every room of `hub` seen at `at` and forgets rooms no hub has seen since `since`; the
+    // rooms of `hub` that phones looked for on another hub.
+    Stored<QStringList> refreshRooms(const QString& hub, qint64 at, qint64 since);
+    Stored<Done> releaseRooms(const QString& hub);
+
   private:
     explicit Storage(QSqlDatabase database);
     bool migrate(QString* error);
     Stored<Done> transaction(const QList<std::pair<QString, QVariantList>>& statements);
+    // Runs `work` in one transaction holding, on PostgreSQL, a lock of its own named `name`: of two
+    // hubs counting and adding for one name at once, the second counts after the first added.
+    // Nothing is kept unless `work` answers true.
+    Stored<bool> exclusively(const QString& name, const std::function<Stored<bool>(QSqlQuery&)>& work);
 
     QSqlDatabase Database;
 };

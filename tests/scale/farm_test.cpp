@@ -2,6 +2,7 @@
 // honours and serves, and nginx serves the site's files without them.
 #include "server/tokens.h"
 #include "tests/scale/hub_farm.h"
+#include "tests/support/gzip_tool.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QUrl>
 #include <future>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace scale_test;
 
@@ -51,17 +51,8 @@ struct Card {
 Card card(char fill) {
     QByteArray bytes(1'048'584, fill);
     bytes.replace(0, 8, "V32-MEMC");
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY); // 16: gzip wrapper
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), 0);
-    stream.next_in = reinterpret_cast<Bytef*>(bytes.data());
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return {out, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
+    return {testing_support::GzipWithTool(bytes),
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
 }
 
 HubServer::Answer putCard(HubServer& hub, const QString& token, const Card& card, const QByteArray& game) {

@@ -30,12 +30,35 @@ std::string loopbackSite(const std::vector<quint16>& hubPorts, const std::string
     return site.toStdString();
 }
 
+// The example's hub options (HUB_OPTIONS in hub.conf) but for the database, which is this
+// test's own.
+QStringList exampleOptions() {
+    QFile file(DEPLOY_HUB_CONF);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the deployment's hub.conf");
+    const QString conf = QString::fromUtf8(file.readAll());
+    const QStringList words = QRegularExpression("^HUB_OPTIONS=(.*)$", QRegularExpression::MultilineOption)
+                                  .match(conf)
+                                  .captured(1)
+                                  .split(' ', Qt::SkipEmptyParts);
+    QStringList options;
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        if (words[index] == "--database" || words[index].startsWith("--db-"))
+            ++index; // and its value
+        else
+            options.append(words[index]);
+    }
+    return options;
+}
+
 } // namespace
 
 HubFarm::HubFarm(int hubs, const QStringList& extraArgs)
     : Database(testing_support::PostgresServer::shared().createDatabase()) {
+    const QStringList options = exampleOptions();
+    if (!options.contains("--issuer") || !options.contains(Issuer))
+        throw std::runtime_error("the deployment's hub.conf names another issuer");
     for (int index = 0; index < hubs; ++index)
-        Members.push_back(std::make_unique<HubServer>(QString(), QStringList{"--issuer", Issuer} + extraArgs,
+        Members.push_back(std::make_unique<HubServer>(QString(), options + extraArgs,
                                                       testing_support::HubLaunch{.database = Database}));
     std::filesystem::create_directory_symlink(VELTRANO_DEMO_SITE, Web.Path() / "veltrano");
     std::vector<quint16> ports;

@@ -1,6 +1,6 @@
 // Hubs as an operator runs them past one machine: veltrano-hub processes on one PostgreSQL
-// database behind nginx, configured by the deployment example's own site file (deploy/), with
-// only its ports and folders changed for loopback.
+// database behind nginx, configured by the deployment example's own files (deploy/: the nginx
+// site, the hubs' options), with only ports, folders and the database changed for loopback.
 #pragma once
 
 #include <QString>
@@ -19,7 +19,8 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 class HubFarm {
   public:
-    // Every hub signs for the address the applications use: the proxy's, not its own.
+    // Every hub signs for the address the applications use: the proxy's, not its own (the
+    // example's --issuer).
     static constexpr const char* Issuer = "https://veltrano.example/";
     static constexpr int Hubs = 2; // as many as the example's site lists
 

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <future>
@@ -23,6 +24,35 @@ struct Tally {
 };
 
 } // namespace
+
+namespace {
+
+// The sessions the hub holds in its database (its own, not this test's).
+QStringList hubSessions(const HubServer& hub) {
+    QStringList sessions;
+    {
+        QSqlDatabase database = hub.openDatabase("sessions");
+        QSqlQuery query(database);
+        query.exec("SELECT pid || ' ' || backend_start FROM pg_stat_activity WHERE datname = "
+                   "current_database() AND pid <> pg_backend_pid()");
+        while (query.next())
+            sessions.append(query.value(0).toString());
+    }
+    QSqlDatabase::removeDatabase("sessions");
+    return sessions;
+}
+
+} // namespace
+
+TEST(HubPostgresRestart, TheHubKeepsOneSessionWhileTheDatabaseStaysUp) {
+    HubServer hub;
+    ASSERT_EQ(hub.request("GET", "/healthz").status, 200);
+    const QStringList before = hubSessions(hub);
+    ASSERT_EQ(before.size(), 1);
+    for (int request = 0; request < 5; ++request)
+        ASSERT_EQ(hub.request("GET", "/api/veltrano/games").status, 200);
+    EXPECT_EQ(hubSessions(hub), before);
+}
 
 TEST(HubPostgresRestart, RequestsDuringARestartFailWith503AndTheHubReconnectsByItself) {
     HubServer hub;

@@ -1,9 +1,9 @@
 // Memory cards: stored per player and game as uploaded, checked before they are kept.
 #include "tests/server/hub_test.h"
+#include "tests/support/gzip_tool.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <optional>
 #include <zlib.h>
 
@@ -13,15 +13,7 @@ namespace {
 
 constexpr qsizetype CardSize = 1'048'584;
 
-// Bodies are compressed by the gzip tool, as a client's own library would compress them.
-QByteArray gzip(const QByteArray& data) {
-    QProcess tool;
-    tool.start("gzip", {"-6", "-c", "-n"});
-    tool.write(data);
-    tool.closeWriteChannel();
-    tool.waitForFinished();
-    return tool.readAllStandardOutput();
-}
+using testing_support::GzipWithTool;
 
 QByteArray card(char fill) {
     QByteArray bytes(CardSize, fill);
@@ -61,7 +53,7 @@ qint64 peakMemoryKiB(qint64 pid) {
 TEST(HubCards, ACardComesBackAsUploadedWithItsDigestAndTimeStamp) {
     HubServer hub;
     const QString token = accountToken(hub, "ada@example.org");
-    const QByteArray body = gzip(card(7));
+    const QByteArray body = GzipWithTool(card(7));
     ASSERT_EQ(put(hub, token, body, sha(card(7))).status, 200);
 
     const HubServer::Answer answer = get(hub, token);
@@ -88,28 +80,28 @@ TEST(HubCards, UploadsThatAreNotExactlyTheirCardAreRefused) {
     HubServer hub;
     const QString token = accountToken(hub, "ada@example.org");
     const QByteArray good = card(1);
-    QByteArray twoStreams = gzip(good) + gzip(QByteArray(1, 'x'));
+    QByteArray twoStreams = GzipWithTool(good) + GzipWithTool(QByteArray(1, 'x'));
     struct Case {
         const char* what;
         QByteArray body, digest, updated;
     };
     const Case cases[] = {
-        {"digest of another card", gzip(good), sha(card(2)), "2026-12-16T11:46:19Z"},
-        {"digest in upper case", gzip(good), sha(good).toUpper(), "2026-12-16T11:46:19Z"},
-        {"time stamp with a space", gzip(good), sha(good), "2026-12-16 11:46:19Z"},
-        {"no time stamp", gzip(good), sha(good), ""},
-        {"one byte short", gzip(good.left(CardSize - 1)), sha(good.left(CardSize - 1)), "t"},
-        {"one byte long", gzip(good + 'x'), sha(good + 'x'), "t"},
+        {"digest of another card", GzipWithTool(good), sha(card(2)), "2026-12-16T11:46:19Z"},
+        {"digest in upper case", GzipWithTool(good), sha(good).toUpper(), "2026-12-16T11:46:19Z"},
+        {"time stamp with a space", GzipWithTool(good), sha(good), "2026-12-16 11:46:19Z"},
+        {"no time stamp", GzipWithTool(good), sha(good), ""},
+        {"one byte short", GzipWithTool(good.left(CardSize - 1)), sha(good.left(CardSize - 1)), "t"},
+        {"one byte long", GzipWithTool(good + 'x'), sha(good + 'x'), "t"},
         {"not gzip", good.left(4096), sha(good), "t"},
-        {"truncated stream", gzip(good).chopped(8), sha(good), "t"},
+        {"truncated stream", GzipWithTool(good).chopped(8), sha(good), "t"},
         {"a second stream after the card", twoStreams, sha(good), "t"},
     };
     for (const Case& test : cases)
         EXPECT_EQ(put(hub, token, test.body, test.digest, test.updated).status, 400) << test.what;
     EXPECT_EQ(get(hub, token).status, 404);
     // An identifier ending in a line break names no game (a "$"-anchored pattern would take it).
-    EXPECT_EQ(put(hub, token, gzip(good), sha(good), "t", "star-catcher%0A").status, 404);
-    EXPECT_EQ(put(hub, "", gzip(good), sha(good)).status, 401);
+    EXPECT_EQ(put(hub, token, GzipWithTool(good), sha(good), "t", "star-catcher%0A").status, 404);
+    EXPECT_EQ(put(hub, "", GzipWithTool(good), sha(good)).status, 401);
     EXPECT_EQ(get(hub, "").status, 401);
 }
 
@@ -117,7 +109,7 @@ TEST(HubCards, AGzipBombIsRefusedWithoutInflatingIt) {
     HubServer hub;
     const QString token = accountToken(hub, "ada@example.org");
     // 512 MiB of zeros in about half a megabyte: within the upload limit, far beyond a card.
-    const QByteArray bomb = gzip(QByteArray(512 * 1024 * 1024, 0));
+    const QByteArray bomb = GzipWithTool(QByteArray(512 * 1024 * 1024, 0));
     ASSERT_LT(bomb.size(), CardSize);
     const qint64 before = peakMemoryKiB(hub.pid());
     EXPECT_EQ(put(hub, token, bomb, sha(card(0))).status, 400);
@@ -160,10 +152,10 @@ TEST(HubCards, ConditionalWritesReplaceOnlyTheCardTheClientSaw) {
     for (const Case& test : cases) {
         hub.request("DELETE", "/api/veltrano/cards/star-catcher", {}, bearer(token));
         if (test.before) {
-            ASSERT_EQ(put(hub, token, gzip(*test.before), sha(*test.before)).status, 200);
+            ASSERT_EQ(put(hub, token, GzipWithTool(*test.before), sha(*test.before)).status, 200);
         }
         const HubServer::Answer answer =
-            put(hub, token, gzip(card(9)), sha(card(9)), "t", "star-catcher", test.preconditions);
+            put(hub, token, GzipWithTool(card(9)), sha(card(9)), "t", "star-catcher", test.preconditions);
         EXPECT_EQ(answer.status, test.status) << test.what;
         // Refused, nothing is stored; stored, the answer names the new card.
         const QByteArray expected = test.status == 200 ? sha(card(9)) : test.before ? sha(*test.before) : "";

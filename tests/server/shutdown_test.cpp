@@ -20,7 +20,8 @@ TEST(HubShutdown, HealthIsGoodWhileTheDatabaseAnswers) {
 
 TEST(HubShutdown, SigtermStopsAcceptingAndFinishesTheAnswerInFlight) {
     HubServer hub;
-    hub.setFault("GET /api/veltrano/games", {{"delay", 5000}});
+    // Well within the 5 seconds a stopping hub gives answers in flight.
+    hub.setFault("GET /api/veltrano/games", {{"delay", 2500}});
     const quint16 port = hub.port();
     std::future<HubServer::Answer> slow = std::async(
         std::launch::async, [port] { return HubServer::requestAt(port, "GET", "/api/veltrano/games"); });
