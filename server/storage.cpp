@@ -10,7 +10,6 @@ namespace hub {
 
 using sql::failure;
 using sql::now;
-using sql::run;
 
 namespace {
 
@@ -26,46 +25,41 @@ const QString UserColumns =
 } // namespace
 
 Stored<std::optional<User>> Storage::userByEmail(const QString& email) {
-    QSqlQuery query(Database);
-    HUB_RUN(UserColumns + "WHERE email_key = ?", {email.toLower()});
+    HUB_RUN(query, UserColumns + "WHERE email_key = ?", {email.toLower()});
     return readUser(query);
 }
 
 Stored<std::optional<User>> Storage::userById(const QString& id) {
-    QSqlQuery query(Database);
-    HUB_RUN(UserColumns + "WHERE id = ?", {id});
+    HUB_RUN(query, UserColumns + "WHERE id = ?", {id});
     return readUser(query);
 }
 
 Stored<bool> Storage::addUser(const User& user) {
-    QSqlQuery query(Database);
     // Taken is an answer, not a failure: looked at first, and the unique key settles a race.
-    HUB_RUN("SELECT 1 FROM users WHERE email_key = ?", {user.email.toLower()});
+    const QString taken = "SELECT 1 FROM users WHERE email_key = ?";
+    HUB_RUN(query, taken, {user.email.toLower()});
     if (query.next()) return false;
-    if (run(query,
-            "INSERT INTO users (id, email, email_key, name, password_hash, created) VALUES (?, ?, ?, ?, ?, "
-            "?)",
-            {user.id, user.email, user.email.toLower(), user.name, user.passwordHash, now()}))
+    query.finish();
+    Lent insert(*this, "INSERT INTO users (id, email, email_key, name, password_hash, created) "
+                       "VALUES (?, ?, ?, ?, ?, ?)");
+    if (insert.exec({user.id, user.email, user.email.toLower(), user.name, user.passwordHash, now()}))
         return true;
-    const StorageError error = failure(query, Database);
-    QSqlQuery again(Database);
-    if (run(again, "SELECT 1 FROM users WHERE email_key = ?", {user.email.toLower()}) && again.next())
-        return false;
+    const StorageError error = failure(insert.query(), Database);
+    if (queryLent.exec({user.email.toLower()}) && query.next()) return false;
     return error;
 }
 
 // Runs `statements` in one transaction; the first failure rolls everything back.
 Stored<Done> Storage::transaction(const QList<std::pair<QString, QVariantList>>& statements) {
-    QSqlQuery query(Database);
-    if (!Database.transaction()) return failure(query, Database);
-    for (const auto& [sql, values] : statements)
-        if (!run(query, sql, values)) {
-            const StorageError error = failure(query, Database);
+    if (!Database.transaction()) return failure(QSqlQuery(Database), Database);
+    for (const auto& [statement, values] : statements)
+        if (Lent query(*this, statement); !query.exec(values)) {
+            const StorageError error = failure(query.query(), Database);
             Database.rollback();
             return error;
         }
     if (!Database.commit()) {
-        const StorageError error = failure(query, Database);
+        const StorageError error = failure(QSqlQuery(Database), Database);
         Database.rollback();
         return error;
     }
@@ -88,16 +82,16 @@ Stored<Done> Storage::setPassword(const QString& userId, const QString& password
 }
 
 Stored<Done> Storage::addRefreshToken(const QByteArray& digest, const RefreshToken& token) {
-    QSqlQuery query(Database);
-    HUB_RUN("INSERT INTO refresh_tokens (digest, user_id, created, rotated, family, family_created) "
+    HUB_RUN(query,
+            "INSERT INTO refresh_tokens (digest, user_id, created, rotated, family, family_created) "
             "VALUES (?, ?, ?, 0, ?, ?)",
             {QString::fromLatin1(digest), token.userId, token.created, token.family, token.familyCreated});
     return Done{};
 }
 
 Stored<std::optional<Storage::RefreshToken>> Storage::refreshToken(const QByteArray& digest) {
-    QSqlQuery query(Database);
-    HUB_RUN("SELECT user_id, family, family_created, created, rotated FROM refresh_tokens WHERE digest = ?",
+    HUB_RUN(query,
+            "SELECT user_id, family, family_created, created, rotated FROM refresh_tokens WHERE digest = ?",
             {QString::fromLatin1(digest)});
     if (!query.next()) return std::optional<RefreshToken>();
     return std::optional<RefreshToken>(RefreshToken{query.value(0).toString(), query.value(1).toString(),
@@ -107,15 +101,12 @@ Stored<std::optional<Storage::RefreshToken>> Storage::refreshToken(const QByteAr
 
 Stored<bool> Storage::renewRefreshToken(const QByteArray& oldDigest, const QByteArray& newDigest,
                                         const RefreshToken& old) {
-    QSqlQuery query(Database);
-    if (!Database.transaction()) return failure(query, Database);
+    if (!Database.transaction()) return failure(QSqlQuery(Database), Database);
     const qint64 time = now();
-    const bool marked =
-        run(query,
-            "UPDATE refresh_tokens SET rotated = CASE WHEN rotated = 0 THEN ? ELSE rotated END "
-            "WHERE digest = ?",
-            {time, QString::fromLatin1(oldDigest)});
-    if (!marked) {
+    Lent marked(*this, "UPDATE refresh_tokens SET rotated = CASE WHEN rotated = 0 THEN ? ELSE rotated END "
+                       "WHERE digest = ?");
+    QSqlQuery& query = marked.query();
+    if (!marked.exec({time, QString::fromLatin1(oldDigest)})) {
         const StorageError error = failure(query, Database);
         Database.rollback();
         return error;
@@ -131,7 +122,7 @@ Stored<bool> Storage::renewRefreshToken(const QByteArray& oldDigest, const QByte
         return added.error();
     }
     if (!Database.commit()) {
-        const StorageError error = failure(query, Database);
+        const StorageError error = failure(QSqlQuery(Database), Database);
         Database.rollback();
         return error;
     }
@@ -139,14 +130,13 @@ Stored<bool> Storage::renewRefreshToken(const QByteArray& oldDigest, const QByte
 }
 
 Stored<Done> Storage::revokeFamily(const QString& family) {
-    QSqlQuery query(Database);
-    HUB_RUN("DELETE FROM refresh_tokens WHERE family = ?", {family});
+    HUB_RUN(query, "DELETE FROM refresh_tokens WHERE family = ?", {family});
     return Done{};
 }
 
 Stored<Done> Storage::pruneRefreshTokens(qint64 familyBefore, qint64 idleBefore, qint64 rotatedBefore) {
-    QSqlQuery query(Database);
-    HUB_RUN("DELETE FROM refresh_tokens WHERE family_created < ? OR (rotated = 0 AND created < ?) OR "
+    HUB_RUN(query,
+            "DELETE FROM refresh_tokens WHERE family_created < ? OR (rotated = 0 AND created < ?) OR "
             "(rotated <> 0 AND rotated < ?)",
             {familyBefore, idleBefore, rotatedBefore});
     return Done{};
@@ -154,32 +144,29 @@ Stored<Done> Storage::pruneRefreshTokens(qint64 familyBefore, qint64 idleBefore,
 
 Stored<QHash<QString, RatingSummary>> Storage::ratings(const QString& userId) {
     QHash<QString, RatingSummary> summaries;
-    QSqlQuery query(Database);
-    query.setForwardOnly(true);
-    HUB_RUN("SELECT game_id, AVG(stars), COUNT(*) FROM ratings GROUP BY game_id", {});
+    HUB_RUN(query, "SELECT game_id, AVG(stars), COUNT(*) FROM ratings GROUP BY game_id", {});
     while (query.next())
         summaries.insert(query.value(0).toString(),
                          {query.value(1).toDouble(), query.value(2).toLongLong(), 0});
     if (userId.isEmpty()) return summaries;
-    HUB_RUN("SELECT game_id, stars FROM ratings WHERE user_id = ?", {userId});
-    while (query.next())
-        summaries[query.value(0).toString()].mine = query.value(1).toInt();
+    HUB_RUN(mine, "SELECT game_id, stars FROM ratings WHERE user_id = ?", {userId});
+    while (mine.next())
+        summaries[mine.value(0).toString()].mine = mine.value(1).toInt();
     return summaries;
 }
 
 Stored<RatingSummary> Storage::rating(const QString& gameId, const QString& userId) {
     RatingSummary summary;
-    QSqlQuery query(Database);
-    HUB_RUN("SELECT AVG(stars), COUNT(*) FROM ratings WHERE game_id = ?", {gameId});
+    HUB_RUN(query, "SELECT AVG(stars), COUNT(*) FROM ratings WHERE game_id = ?", {gameId});
     if (query.next()) summary = {query.value(0).toDouble(), query.value(1).toLongLong(), 0};
-    HUB_RUN("SELECT stars FROM ratings WHERE game_id = ? AND user_id = ?", {gameId, userId});
-    if (query.next()) summary.mine = query.value(0).toInt();
+    HUB_RUN(mine, "SELECT stars FROM ratings WHERE game_id = ? AND user_id = ?", {gameId, userId});
+    if (mine.next()) summary.mine = mine.value(0).toInt();
     return summary;
 }
 
 Stored<Done> Storage::setRating(const QString& userId, const QString& gameId, int stars) {
-    QSqlQuery query(Database);
-    HUB_RUN("INSERT INTO ratings (user_id, game_id, stars, updated) VALUES (?, ?, ?, ?) "
+    HUB_RUN(query,
+            "INSERT INTO ratings (user_id, game_id, stars, updated) VALUES (?, ?, ?, ?) "
             "ON CONFLICT (user_id, game_id) DO UPDATE SET stars = excluded.stars, updated = excluded.updated",
             {userId, gameId, stars, now()});
     return Done{};
@@ -187,9 +174,9 @@ Stored<Done> Storage::setRating(const QString& userId, const QString& gameId, in
 
 Stored<Done> Storage::addReport(const QString& userId, const QString& gameId, const QString& reason,
                                 const QString& comment) {
-    QSqlQuery query(Database);
     // One report per player and game: reporting again replaces the reason and the comment.
     HUB_RUN(
+        query,
         "INSERT INTO reports (user_id, game_id, reason, comment, created) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (user_id, game_id) DO UPDATE SET reason = excluded.reason, comment = excluded.comment, "
         "created = excluded.created",
@@ -198,29 +185,27 @@ Stored<Done> Storage::addReport(const QString& userId, const QString& gameId, co
 }
 
 Stored<Done> Storage::addEvent(const QString& type, const QString& gameId, const QString& platform) {
-    QSqlQuery query(Database);
-    HUB_RUN("INSERT INTO events (type, game_id, platform, created) VALUES (?, ?, ?, ?)",
+    HUB_RUN(query, "INSERT INTO events (type, game_id, platform, created) VALUES (?, ?, ?, ?)",
             {type, gameId, platform, now()});
     return Done{};
 }
 
 Stored<Done> Storage::pruneEvents(qint64 before) {
-    QSqlQuery query(Database);
-    HUB_RUN("DELETE FROM events WHERE created < ?", {before});
+    HUB_RUN(query, "DELETE FROM events WHERE created < ?", {before});
     return Done{};
 }
 
 Stored<std::optional<StoredCard>> Storage::card(const QString& userId, const QString& gameId) {
-    QSqlQuery query(Database);
-    HUB_RUN("SELECT body, sha, updated FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId});
+    HUB_RUN(query, "SELECT body, sha, updated FROM cards WHERE user_id = ? AND game_id = ?",
+            {userId, gameId});
     if (!query.next()) return std::optional<StoredCard>();
     return std::optional<StoredCard>(StoredCard{query.value(0).toByteArray(), query.value(1).toString(),
                                                 query.value(2).toString().toUtf8()});
 }
 
 Stored<Done> Storage::putCard(const QString& userId, const QString& gameId, const StoredCard& card) {
-    QSqlQuery query(Database);
-    HUB_RUN("INSERT INTO cards (user_id, game_id, body, sha, updated) VALUES (?, ?, ?, ?, ?) "
+    HUB_RUN(query,
+            "INSERT INTO cards (user_id, game_id, body, sha, updated) VALUES (?, ?, ?, ?, ?) "
             "ON CONFLICT (user_id, game_id) DO UPDATE SET body = excluded.body, sha = excluded.sha, "
             "updated = excluded.updated",
             {userId, gameId, card.body, card.sha, QString::fromUtf8(card.updated)});
@@ -228,29 +213,25 @@ Stored<Done> Storage::putCard(const QString& userId, const QString& gameId, cons
 }
 
 Stored<Done> Storage::deleteCard(const QString& userId, const QString& gameId) {
-    QSqlQuery query(Database);
-    HUB_RUN("DELETE FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId});
+    HUB_RUN(query, "DELETE FROM cards WHERE user_id = ? AND game_id = ?", {userId, gameId});
     return Done{};
 }
 
 Stored<Done> Storage::addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt) {
-    QSqlQuery query(Database);
-    HUB_RUN("INSERT INTO reset_tickets (digest, user_id, expires) VALUES (?, ?, ?)",
+    HUB_RUN(query, "INSERT INTO reset_tickets (digest, user_id, expires) VALUES (?, ?, ?)",
             {QString::fromLatin1(digest), userId, expiresAt});
     return Done{};
 }
 
 Stored<std::optional<QString>> Storage::takeResetTicket(const QByteArray& digest) {
-    QSqlQuery query(Database);
     // Read and removed in one statement: of two hubs given the same link at once, one gets it.
-    HUB_RUN("DELETE FROM reset_tickets WHERE digest = ? RETURNING user_id, expires",
+    HUB_RUN(query, "DELETE FROM reset_tickets WHERE digest = ? RETURNING user_id, expires",
             {QString::fromLatin1(digest)});
     if (!query.next()) return std::optional<QString>();
     const QString userId = query.value(0).toString();
     const bool current = query.value(1).toLongLong() > now();
-    query.finish();
     // Expired tickets go too, which keeps the table small.
-    HUB_RUN("DELETE FROM reset_tickets WHERE expires < ?", {now()});
+    HUB_RUN(expired, "DELETE FROM reset_tickets WHERE expires < ?", {now()});
     return current ? std::optional<QString>(userId) : std::nullopt;
 }
 

@@ -7,10 +7,12 @@
 #include <QByteArray>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "server/stored.h"
 #include "server/user.h"
@@ -147,9 +149,33 @@ class Storage {
     // Runs `work` in one transaction holding, on PostgreSQL, a lock of its own named `name`: of two
     // hubs counting and adding for one name at once, the second counts after the first added.
     // Nothing is kept unless `work` answers true.
-    Stored<bool> exclusively(const QString& name, const std::function<Stored<bool>(QSqlQuery&)>& work);
+    Stored<bool> exclusively(const QString& name, const std::function<Stored<bool>()>& work);
+
+    // A statement prepared once per connection and lent to one Storage call (HUB_RUN in
+    // storage_statements.h): when the call ends it is finished, so no cursor stays open between
+    // calls (an open SQLite cursor would pin an old snapshot), and kept for the next call.
+    class Lent {
+      public:
+        Lent(Storage& storage, const QString& statement);
+        ~Lent();
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+        QSqlQuery& query() { return Query; }
+        // Runs it with these values bound in order; false when that or its preparing failed (the
+        // query's error then says why).
+        bool exec(const QVariantList& values);
+
+      private:
+        Storage& Owner;
+        QString Statement;
+        QSqlQuery Query;
+        bool Ready = false;     // prepared
+        quint64 Connection = 0; // the connection it was prepared on
+    };
 
     QSqlDatabase Database;
+    std::unordered_map<QString, QSqlQuery> Prepared;
+    quint64 Connection = 0; // counts reconnections: statements of an older one are not kept
 };
 
 } // namespace hub

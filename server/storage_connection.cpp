@@ -38,16 +38,20 @@ static bool transient(const QSqlError& error, const QSqlDatabase& database) {
            code == "55P03" || code == "40001" || code == "40P01" || !connectionGood(database);
 }
 
+bool exec(QSqlQuery& prepared, const QVariantList& values) {
+    for (int index = 0; index < values.size(); ++index) {
+        const QVariant& value = values[index];
+        // An empty QString can be a null one, which would be bound as SQL NULL.
+        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+        prepared.bindValue(index, nullText ? QVariant(QStringLiteral("")) : value);
+    }
+    return prepared.exec();
+}
+
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
     // PostgreSQL prepares no schema statements: a statement without values is run as it stands.
     if (values.isEmpty()) return query.exec(sql);
-    if (!query.prepare(sql)) return false;
-    for (const QVariant& value : values) {
-        // An empty QString can be a null one, which would be bound as SQL NULL.
-        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
-        query.addBindValue(nullText ? QVariant(QStringLiteral("")) : value);
-    }
-    return query.exec();
+    return query.prepare(sql) && exec(query, values);
 }
 
 StorageError failure(const QSqlQuery& query, const QSqlDatabase& database) {
@@ -170,6 +174,7 @@ Storage::Storage(QSqlDatabase database) : Database(std::move(database)) {}
 
 Storage::~Storage() {
     const QString name = Database.connectionName();
+    Prepared.clear();
     Database.close();
     Database = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -215,11 +220,39 @@ bool Storage::migrate(QString* error) {
 void Storage::reconnectIfLost() {
     // A session the server ended (a restart, a failover) would fail every later statement.
     if (Database.driverName() != "QPSQL" || sql::connectionGood(Database)) return;
+    Prepared.clear(); // they belonged to the session that ended
+    ++Connection;
     Database.close();
     // A failure is logged by the statement that then fails.
     if (!Database.open()) return;
     configure(Database);
     writeLog({{"event", "database_reconnected"}});
+}
+
+// PostgreSQL's driver prepares a statement in a round trip of its own and frees it in another when
+// the query goes: kept for the connection, a statement costs one round trip a use, not three.
+Storage::Lent::Lent(Storage& storage, const QString& statement)
+    : Owner(storage), Statement(statement), Connection(storage.Connection) {
+    if (const auto found = Owner.Prepared.find(Statement); found != Owner.Prepared.end()) {
+        Query = std::move(found->second);
+        Owner.Prepared.erase(found);
+        Ready = true;
+        return;
+    }
+    Query = QSqlQuery(Owner.Database);
+    Query.setForwardOnly(true);
+    // One that fails to prepare (the database is away) fails its exec with the reason, and is
+    // prepared again next time.
+    Ready = Query.prepare(Statement);
+}
+
+bool Storage::Lent::exec(const QVariantList& values) {
+    return Ready && sql::exec(Query, values);
+}
+
+Storage::Lent::~Lent() {
+    Query.finish();
+    if (Ready && Connection == Owner.Connection) Owner.Prepared.try_emplace(Statement, std::move(Query));
 }
 
 Stored<Done> Storage::ping() {

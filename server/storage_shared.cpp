@@ -10,11 +10,9 @@ namespace hub {
 
 using sql::failure;
 using sql::now;
-using sql::run;
 
-Stored<bool> Storage::exclusively(const QString& name, const std::function<Stored<bool>(QSqlQuery&)>& work) {
-    QSqlQuery query(Database);
-    if (!Database.transaction()) return failure(query, Database);
+Stored<bool> Storage::exclusively(const QString& name, const std::function<Stored<bool>()>& work) {
+    if (!Database.transaction()) return failure(QSqlQuery(Database), Database);
     auto rollback = [&](Stored<bool> answer) {
         Database.rollback();
         return answer;
@@ -22,18 +20,19 @@ Stored<bool> Storage::exclusively(const QString& name, const std::function<Store
     if (Database.driverName() == "QPSQL") {
         // Released with the transaction. The lock's number is the name's digest, cut to 64 bits.
         const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
-        if (!run(query, "SELECT pg_advisory_xact_lock(?)", {qFromBigEndian<qint64>(digest.constData())}))
-            return rollback(failure(query, Database));
+        Lent lock(*this, "SELECT pg_advisory_xact_lock(?)");
+        if (!lock.exec({qFromBigEndian<qint64>(digest.constData())}))
+            return rollback(failure(lock.query(), Database));
     }
-    const Stored<bool> answer = work(query);
+    const Stored<bool> answer = work();
     if (!answer.ok() || !*answer) return rollback(answer);
-    if (!Database.commit()) return rollback(failure(query, Database));
+    if (!Database.commit()) return rollback(failure(QSqlQuery(Database), Database));
     return true;
 }
 
 Stored<QList<SigningKey>> Storage::signingKeys() {
-    QSqlQuery query(Database);
-    HUB_RUN("SELECT id, secret, created, retired FROM signing_keys "
+    HUB_RUN(query,
+            "SELECT id, secret, created, retired FROM signing_keys "
             "ORDER BY CASE WHEN retired = 0 THEN 0 ELSE 1 END, retired DESC",
             {});
     QList<SigningKey> keys;
@@ -59,14 +58,12 @@ Stored<bool> Storage::addSigningKey(const SigningKey& key, bool rotate) {
 }
 
 Stored<Done> Storage::forgetSigningKeys(qint64 retiredBefore) {
-    QSqlQuery query(Database);
-    HUB_RUN("DELETE FROM signing_keys WHERE retired <> 0 AND retired < ?", {retiredBefore});
+    HUB_RUN(query, "DELETE FROM signing_keys WHERE retired <> 0 AND retired < ?", {retiredBefore});
     return Done{};
 }
 
 Stored<QList<qint64>> Storage::attempts(const QString& kind, const QString& key, qint64 since, int newest) {
-    QSqlQuery query(Database);
-    HUB_RUN("SELECT at FROM attempts WHERE kind = ? AND key = ? AND at > ? ORDER BY at DESC LIMIT ?",
+    HUB_RUN(query, "SELECT at FROM attempts WHERE kind = ? AND key = ? AND at > ? ORDER BY at DESC LIMIT ?",
             {kind, key, since, newest});
     QList<qint64> times;
     while (query.next())
@@ -76,40 +73,39 @@ Stored<QList<qint64>> Storage::attempts(const QString& kind, const QString& key,
 
 Stored<bool> Storage::takeAttempt(const QString& kind, const QString& key, qint64 at, qint64 since,
                                   int limit) {
-    return exclusively(kind + ' ' + key, [&](QSqlQuery& query) -> Stored<bool> {
-        HUB_RUN("SELECT COUNT(*) FROM attempts WHERE kind = ? AND key = ? AND at > ?", {kind, key, since});
-        if (!query.next() || query.value(0).toLongLong() >= limit) return false;
-        HUB_RUN("INSERT INTO attempts (kind, key, at) VALUES (?, ?, ?)", {kind, key, at});
+    return exclusively(kind + ' ' + key, [&]() -> Stored<bool> {
+        HUB_RUN(count, "SELECT COUNT(*) FROM attempts WHERE kind = ? AND key = ? AND at > ?",
+                {kind, key, since});
+        if (!count.next() || count.value(0).toLongLong() >= limit) return false;
+        HUB_RUN(insert, "INSERT INTO attempts (kind, key, at) VALUES (?, ?, ?)", {kind, key, at});
         return true;
     });
 }
 
 Stored<Done> Storage::addAttempt(const QString& kind, const QString& key, qint64 at) {
-    QSqlQuery query(Database);
-    HUB_RUN("INSERT INTO attempts (kind, key, at) VALUES (?, ?, ?)", {kind, key, at});
+    HUB_RUN(query, "INSERT INTO attempts (kind, key, at) VALUES (?, ?, ?)", {kind, key, at});
     return Done{};
 }
 
 Stored<Done> Storage::forgetAttempts(const QString& kind, const QString& key) {
-    QSqlQuery query(Database);
-    HUB_RUN("DELETE FROM attempts WHERE kind = ? AND key = ?", {kind, key});
+    HUB_RUN(query, "DELETE FROM attempts WHERE kind = ? AND key = ?", {kind, key});
     return Done{};
 }
 
 Stored<Done> Storage::pruneAttempts(const QString& kind, qint64 before) {
-    QSqlQuery query(Database);
-    HUB_RUN("DELETE FROM attempts WHERE kind = ? AND at <= ?", {kind, before});
+    HUB_RUN(query, "DELETE FROM attempts WHERE kind = ? AND at <= ?", {kind, before});
     return Done{};
 }
 
 Stored<bool> Storage::claimRoom(const QString& room, const QString& address, const QString& hub, int limit,
                                 qint64 at, qint64 since) {
-    return exclusively("room " + address, [&](QSqlQuery& query) -> Stored<bool> {
+    return exclusively("room " + address, [&]() -> Stored<bool> {
         // A computer that comes back to its own room is never refused for it.
-        HUB_RUN("SELECT COUNT(*) FROM relay_rooms WHERE address = ? AND room <> ? AND seen > ?",
+        HUB_RUN(count, "SELECT COUNT(*) FROM relay_rooms WHERE address = ? AND room <> ? AND seen > ?",
                 {address, room, since});
-        if (!query.next() || query.value(0).toLongLong() >= limit) return false;
+        if (!count.next() || count.value(0).toLongLong() >= limit) return false;
         HUB_RUN(
+            claim,
             "INSERT INTO relay_rooms (room, address, hub, seen, wanted) VALUES (?, ?, ?, ?, 0) ON CONFLICT "
             "(room) DO UPDATE SET address = excluded.address, hub = excluded.hub, seen = excluded.seen, "
             "wanted = 0",
@@ -119,15 +115,13 @@ Stored<bool> Storage::claimRoom(const QString& room, const QString& address, con
 }
 
 Stored<Done> Storage::releaseRoom(const QString& room, const QString& hub) {
-    QSqlQuery query(Database);
     // Only this hub's: the room may have opened on another hub since.
-    HUB_RUN("DELETE FROM relay_rooms WHERE room = ? AND hub = ?", {room, hub});
+    HUB_RUN(query, "DELETE FROM relay_rooms WHERE room = ? AND hub = ?", {room, hub});
     return Done{};
 }
 
 Stored<Done> Storage::wantRoom(const QString& room, const QString& hub, qint64 at) {
-    QSqlQuery query(Database);
-    HUB_RUN("UPDATE relay_rooms SET wanted = ? WHERE room = ? AND hub <> ?", {at, room, hub});
+    HUB_RUN(query, "UPDATE relay_rooms SET wanted = ? WHERE room = ? AND hub <> ?", {at, room, hub});
     return Done{};
 }
 
@@ -135,8 +129,7 @@ Stored<QStringList> Storage::refreshRooms(const QString& hub, qint64 at, qint64 
     const Stored<Done> refreshed = transaction({{"UPDATE relay_rooms SET seen = ? WHERE hub = ?", {at, hub}},
                                                 {"DELETE FROM relay_rooms WHERE seen <= ?", {since}}});
     if (!refreshed.ok()) return refreshed.error();
-    QSqlQuery query(Database);
-    HUB_RUN("SELECT room FROM relay_rooms WHERE hub = ? AND wanted <> 0", {hub});
+    HUB_RUN(query, "SELECT room FROM relay_rooms WHERE hub = ? AND wanted <> 0", {hub});
     QStringList wanted;
     while (query.next())
         wanted.append(query.value(0).toString());
@@ -144,8 +137,7 @@ Stored<QStringList> Storage::refreshRooms(const QString& hub, qint64 at, qint64 
 }
 
 Stored<Done> Storage::releaseRooms(const QString& hub) {
-    QSqlQuery query(Database);
-    HUB_RUN("DELETE FROM relay_rooms WHERE hub = ?", {hub});
+    HUB_RUN(query, "DELETE FROM relay_rooms WHERE hub = ?", {hub});
     return Done{};
 }
 
