@@ -45,6 +45,7 @@ command -v wrk >/dev/null || { echo "wrk is missing (apt-get install wrk)" >&2; 
 work=$(mktemp -d)
 chmod 0755 "$work"
 started=() # the processes this script started, stopped by their ids at the end
+hub_pids=() nginx_pids=() postgres_pid=
 finish() {
   local pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -78,6 +79,7 @@ pg_port=$(free_port)
 "${as_owner[@]}" /usr/lib/postgresql/15/bin/postgres -D "$work/pg/data" -p "$pg_port" \
   -c listen_addresses=127.0.0.1 -c unix_socket_directories= -c max_connections=100 >"$work/postgres.log" 2>&1 &
 started+=($!)
+postgres_pid=$!
 wait_for_port "$pg_port"
 export PGPASSWORD=$password VELTRANO_HUB_DB_PASSWORD=$password
 until psql -h 127.0.0.1 -p "$pg_port" -U veltrano -d postgres -qc 'SELECT 1' >/dev/null 2>&1; do sleep 0.2; done
@@ -90,6 +92,7 @@ start_hub() {
   data=$(mktemp -d "$work/hub.XXXX")
   "$hub_program" --listen "127.0.0.1:$port" --site "$site" --data "$data" "$@" >"$data/out" 2>"$data/log" &
   started+=($!)
+  hub_pids+=($!)
   wait_for_port "$port"
 }
 # A fresh PostgreSQL database; sets `db_options`.
@@ -154,6 +157,7 @@ http {
 EOF
   /usr/sbin/nginx -c "$folder/nginx.conf" -p "$folder" &
   started+=($!)
+  nginx_pids+=($!)
   wait_for_port "$proxy_port"
 }
 
@@ -173,12 +177,36 @@ prepare_player() {
     --data-binary @"$work/card.gz" "$base/api/veltrano/cards/star-catcher"
 }
 
-# One wrk run and its row of the table: setup, what, `wrk` arguments...
+# CPU time (clock ticks) of the processes `$@` and their children (PostgreSQL's backends, nginx's
+# workers), threads included.
+cpu_ticks() {
+  python3 - "$@" <<'EOF'
+import os, sys
+roots = {int(pid) for pid in sys.argv[1:] if pid}
+total = 0
+for name in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        fields = open(f"/proc/{name}/stat").read().rsplit(")", 1)[1].split()
+    except OSError:
+        continue  # gone meanwhile
+    if int(name) in roots or int(fields[1]) in roots:
+        total += int(fields[11]) + int(fields[12])  # utime, stime
+print(total)
+EOF
+}
+ticks_now() {
+  echo "$(cpu_ticks "${hub_pids[@]}") $(cpu_ticks "$postgres_pid") $(cpu_ticks "${nginx_pids[@]:-}")"
+}
+
+# One wrk run and its row of the table: setup, what, `wrk` arguments... The CPU columns are the
+# time the hubs, PostgreSQL and nginx spent per request (whichever ran; idle ones add nothing).
 measure() {
-  local setup=$1 what=$2 output
+  local setup=$1 what=$2 output before after
   shift 2
+  before=$(ticks_now)
   # A sign-in takes a third of a second of one core: wrk's 2-second time-out would cut the queue.
   output=$(wrk -t2 -c"$connections" -d"${seconds}s" --timeout 30s --latency "$@")
+  after=$(ticks_now)
   $keep && printf '%s\n' "$output" >"$work/wrk-$setup-${what// /-}.txt"
   local rate p50 p99 failed
   rate=$(awk '/^Requests\/sec/ {print $2}' <<<"$output")
@@ -186,7 +214,11 @@ measure() {
   p99=$(awk '$1 == "99%" {print $2}' <<<"$output")
   failed=$(awk '/Non-2xx/ {print $5}' <<<"$output")
   failed=$((${failed:-0} + $(awk '/Socket errors/ {gsub(",", ""); n = $4 + $6 + $8 + $10} END {print n + 0}' <<<"$output")))
-  printf '| %s | %s | %s | %s | %s | %s |\n' "$setup" "$what" "$rate" "$p50" "$p99" "$failed"
+  local requests cpu
+  requests=$(awk '/requests in/ {print $1}' <<<"$output")
+  cpu=$(python3 -c 'import sys; b, a, n, hz = sys.argv[1].split(), sys.argv[2].split(), int(sys.argv[3]), int(sys.argv[4]); print(" / ".join(str(round((int(y) - int(x)) / hz / max(1, n) * 1e6)) for x, y in zip(b, a)))' \
+    "$before" "$after" "$requests" "$(getconf CLK_TCK)")
+  printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$setup" "$what" "$rate" "$p50" "$p99" "$failed" "$cpu"
 }
 
 sign_in_script() {
@@ -200,8 +232,8 @@ EOF
 
 echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; wrk -t2 -c$connections -d${seconds}s"
 echo
-echo "| Setup | Request | Requests/s | p50 | p99 | Failed (not 2xx, socket errors) |"
-echo "|---|---|---|---|---|---|"
+echo "| Setup | Request | Requests/s | p50 | p99 | Failed (not 2xx, socket errors) | CPU µs/request: hubs / PostgreSQL / nginx |"
+echo "|---|---|---|---|---|---|---|"
 
 # One hub on SQLite, no proxy.
 start_hub --connections-per-address 0
@@ -236,25 +268,24 @@ measure pg-2 "sign-in POST" -s "$(sign_in_script)" "$base/oauth/token"
 # The relay through nginx in front of the two hubs: round trips, and CPU of the hubs and nginx
 # (every process this script started but PostgreSQL) per message.
 if command -v node >/dev/null && [[ -d $root/tests/node/node_modules/ws ]]; then
-  cpu() {
-    local total=0 pid
-    for pid in "${started[@]:1}"; do
-      [[ -r /proc/$pid/stat ]] && total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
-    done
-    echo "$total"
-  }
-  before=$(cpu)
-  result=$(NODE_PATH=$root/tests/node/node_modules node "$root/bench/relay/relay_load.js" \
+  # The CPU counted is that of the messages, from the moment every room is open.
+  exec {relay}< <(NODE_PATH=$root/tests/node/node_modules node "$root/bench/relay/relay_load.js" \
     "ws://127.0.0.1:$proxy_port/" "$rooms" 4 "$rate" "$seconds")
-  after=$(cpu)
+  started+=($!)
+  read -r ready <&"$relay"
+  [[ $ready == ready ]] || { echo "the relay load did not start: $ready" >&2; exit 1; }
+  before=$(ticks_now)
+  read -r result <&"$relay"
+  after=$(ticks_now)
   python3 - "$result" "$before" "$after" "$(getconf CLK_TCK)" <<'EOF'
 import json, sys
-r = json.loads(sys.argv[1]); ticks = int(sys.argv[3]) - int(sys.argv[2]); hz = int(sys.argv[4])
-# Each message crosses the relay twice (phone to computer, computer to phone).
-per = ticks / hz / max(1, 2 * r["answered"]) * 1e6
-print(f'| pg-2 relay | {r["rooms"]} rooms x {r["phones"]} phones x {r["rate"]}/s | {r["perSecond"]} round trips/s '
-      f'| {r["p50"]:.2f} ms | {r["p99"]:.2f} ms | sent {r["sent"]}, answered {r["answered"]}; '
-      f'{per:.0f} us CPU (hubs and nginx) per relayed message |')
+r = json.loads(sys.argv[1]); hz = int(sys.argv[4])
+# Each round trip crosses the relay twice (phone to computer, computer to phone): per message.
+cpu = " / ".join(str(round((int(y) - int(x)) / hz / max(1, 2 * r["answered"]) * 1e6))
+                 for x, y in zip(sys.argv[2].split(), sys.argv[3].split()))
+print(f'| pg-2 | relay, {r["rooms"]} rooms x {r["phones"]} phones x {r["rate"]}/s | {r["perSecond"]} round trips/s '
+      f'| {r["p50"]:.2f} ms | {r["p99"]:.2f} ms | {r["sent"] - r["answered"]} of {r["sent"]} unanswered '
+      f'| {cpu} (per relayed message) |')
 EOF
 fi
 echo

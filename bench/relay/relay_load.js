@@ -2,7 +2,8 @@
 // messages a second through the relay at ADDRESS (a hub, or nginx in front of hubs) for SECONDS
 // seconds. Each host proves its room's pairing key, as the application does, and sends every
 // phone's text straight back to that phone, as the pad server's answers go; the phone times the
-// round trip. Prints one JSON line: messages sent and answered, round trips p50/p99 in ms.
+// round trip. Prints "ready" once every room is open, then one JSON line: messages sent and
+// answered, round trips p50/p99 in ms.
 //   node relay_load.js ws://127.0.0.1:PORT/ ROOMS PHONES RATE SECONDS
 // Needs the ws package (tests/node/node_modules, through NODE_PATH).
 const WebSocket = require('ws');
@@ -53,6 +54,7 @@ async function room() {
     const batch = await Promise.all(Array.from({ length: Math.min(50, rooms - opened) }, room));
     batch.forEach((members) => all.push(...members));
   }
+  console.log('ready'); // every room is open: the measured part starts
   // Every phone sends RATE a second: each 2 ms tick sends the next slice of phones in turn.
   const perTick = (all.length * rate) / 500;
   let due = 0, next = 0;
@@ -62,13 +64,13 @@ async function room() {
       ++sent;
     }
   }, 2);
-  setTimeout(() => { measuring = true; }, 1000); // after the first second's warm-up
+  setTimeout(() => { measuring = true; }, 1000); // round trips after the first second's warm-up
   setTimeout(() => {
     clearInterval(timer);
     rtts.sort((a, b) => a - b);
     const at = (q) => (rtts.length ? rtts[Math.min(rtts.length - 1, Math.floor(rtts.length * q))] : null);
     console.log(JSON.stringify({ rooms, phones, rate, seconds, sent, answered,
-      perSecond: Math.round(answered / seconds), p50: at(0.5), p99: at(0.99) }));
+      perSecond: Math.round(answered / (seconds + 1)), p50: at(0.5), p99: at(0.99) }));
     process.exit(0);
   }, seconds * 1000 + 1000);
 })().catch((error) => { console.error(String(error)); process.exit(1); });
