@@ -26,8 +26,8 @@ QList<QByteArray> entityTags(const QByteArray& value) {
 // Whether the request's If-Match and If-None-Match hold for the stored card (its digest, none when
 // there is no card). A client sends the digest of the card it last saw, or "*" in If-None-Match
 // when it saw none, so that it never replaces a card saved elsewhere since. Without either header
-// every write goes through, as it always did. The hub's storage is used from its one event-loop
-// thread, so nothing changes the card between this check and the write that follows it.
+// every write goes through, as it always did. The check and the write that follows it hold a lock
+// of the card (Storage::changeCardIf): another hub on the same database cannot write in between.
 bool preconditionsHold(const HttpRequest& request, const std::optional<StoredCard>& stored) {
     const QByteArray digest = stored ? stored->sha.toLatin1() : QByteArray();
     const QList<QByteArray> match = entityTags(request.header("if-match"));
@@ -36,12 +36,17 @@ bool preconditionsHold(const HttpRequest& request, const std::optional<StoredCar
     return !stored || !(noneMatch.contains("*") || noneMatch.contains(digest));
 }
 
-// Nothing when the request's preconditions hold for the stored card; else the answer to give:
-// 412 when another card than the one the client saw is stored, or the storage's failure.
-std::optional<HttpResponse> failedPrecondition(const HttpRequest& request,
-                                               const Stored<std::optional<StoredCard>>& stored) {
-    if (!stored.ok()) return storageFailed(stored.error());
-    if (preconditionsHold(request, *stored)) return std::nullopt;
+// Stores `replacement` (none: deletes) when the request's preconditions hold for the stored card:
+// nothing when it did, else the answer to give (412 when another card than the one the client saw
+// is stored, or the storage's failure).
+std::optional<HttpResponse> changeCard(HubContext& hub, const Call& call,
+                                       const std::optional<StoredCard>& replacement) {
+    const Stored<bool> changed = hub.storage.changeCardIf(
+        call.user->id, call.params.first(),
+        [&](const std::optional<StoredCard>& stored) { return preconditionsHold(call.request, stored); },
+        replacement);
+    if (!changed.ok()) return storageFailed(changed.error());
+    if (*changed) return std::nullopt;
     return HttpResponse::error(412, "the stored card is not the one this request expects");
 }
 
@@ -87,23 +92,17 @@ HttpResponse CardRoutes::put(const Call& call) {
     if (sha != digest) return HttpResponse::error(400, "the card does not match its digest");
     // A client that saw another card than the one stored now would overwrite progress it never
     // saw: nothing is stored, and it is told so.
-    const QString gameId = call.params.first();
-    if (auto failed = failedPrecondition(call.request, Hub.storage.card(call.user->id, gameId)))
+    if (auto failed =
+            changeCard(Hub, call, StoredCard{call.request.body, QString::fromLatin1(digest), updated}))
         return *failed;
-    const Stored<Done> stored =
-        Hub.storage.putCard(call.user->id, gameId, {call.request.body, QString::fromLatin1(digest), updated});
-    if (!stored.ok()) return storageFailed(stored.error());
     HttpResponse response = HttpResponse::json(200, {});
     response.setHeader("ETag", entityTag(QString::fromLatin1(digest)));
     return response;
 }
 
 HttpResponse CardRoutes::remove(const Call& call) {
-    const QString gameId = call.params.first();
-    if (auto failed = failedPrecondition(call.request, Hub.storage.card(call.user->id, gameId)))
-        return *failed;
-    const Stored<Done> removed = Hub.storage.deleteCard(call.user->id, gameId);
-    return removed.ok() ? HttpResponse::json(200, {}) : storageFailed(removed.error());
+    if (auto failed = changeCard(Hub, call, std::nullopt)) return *failed;
+    return HttpResponse::json(200, {});
 }
 
 } // namespace hub

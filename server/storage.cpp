@@ -217,6 +217,20 @@ Stored<Done> Storage::deleteCard(const QString& userId, const QString& gameId) {
     return Done{};
 }
 
+Stored<bool> Storage::changeCardIf(const QString& userId, const QString& gameId,
+                                   const std::function<bool(const std::optional<StoredCard>&)>& expected,
+                                   const std::optional<StoredCard>& replacement) {
+    return exclusively("card " + userId + " " + gameId, [&]() -> Stored<bool> {
+        const Stored<std::optional<StoredCard>> stored = card(userId, gameId);
+        if (!stored.ok()) return stored.error();
+        if (!expected(*stored)) return false;
+        const Stored<Done> changed =
+            replacement ? putCard(userId, gameId, *replacement) : deleteCard(userId, gameId);
+        if (!changed.ok()) return changed.error();
+        return true;
+    });
+}
+
 Stored<Done> Storage::addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt) {
     HUB_RUN(query, "INSERT INTO reset_tickets (digest, user_id, expires) VALUES (?, ?, ?)",
             {QString::fromLatin1(digest), userId, expiresAt});

@@ -107,6 +107,12 @@ class Storage {
     Stored<std::optional<StoredCard>> card(const QString& userId, const QString& gameId);
     Stored<Done> putCard(const QString& userId, const QString& gameId, const StoredCard& card);
     Stored<Done> deleteCard(const QString& userId, const QString& gameId);
+    // Stores `replacement` (none: deletes the card) only when `expected` holds for the card stored
+    // now, the check and the change under one lock of that card, so that of two hubs sharing the
+    // database neither replaces a card the other has just written; false when `expected` failed.
+    Stored<bool> changeCardIf(const QString& userId, const QString& gameId,
+                              const std::function<bool(const std::optional<StoredCard>&)>& expected,
+                              const std::optional<StoredCard>& replacement);
 
     Stored<Done> addResetTicket(const QByteArray& digest, const QString& userId, qint64 expiresAt);
     // The user of an unexpired ticket, which is used up by the call.

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -55,11 +56,15 @@ Card card(char fill) {
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
 }
 
-HubServer::Answer putCard(HubServer& hub, const QString& token, const Card& card, const QByteArray& game) {
+// `preconditions`: If-Match or If-None-Match, as the application sends them.
+HubServer::Answer putCard(HubServer& hub, const QString& token, const Card& card, const QByteArray& game,
+                          const Headers& preconditions = {}) {
     return hub.request("PUT", "/api/veltrano/cards/" + game, card.gzip,
-                       bearer(token) + Headers{{"Content-Type", "application/gzip"},
-                                               {"X-Card-Sha", card.sha},
-                                               {"X-Card-Updated", "2026-12-16T11:46:19.250Z"}});
+                       bearer(token) +
+                           Headers{{"Content-Type", "application/gzip"},
+                                   {"X-Card-Sha", card.sha},
+                                   {"X-Card-Updated", "2026-12-16T11:46:19.250Z"}} +
+                           preconditions);
 }
 
 QString accessToken(HubServer& hub, const QString& email) {
@@ -170,6 +175,30 @@ TEST(HubFarm, NginxServesTheSiteFilesAndTheHubsWhatTheyMake) {
         }
     EXPECT_EQ(catalogs, 0);
     EXPECT_EQ(pages, 1);
+}
+
+TEST(HubFarm, TwoComputersSavingOverTheSameCardThroughTwoHubsNeverBothWin) {
+    HubFarm farm;
+    const QString token = accessToken(farm.hub(0), "ada@example.org");
+    Card seen = card(1);
+    ASSERT_EQ(putCard(farm.hub(0), token, seen, "star-catcher", {{"If-None-Match", "*"}}).status, 200);
+    // Each round both computers saw the same card and save their own over it at once, each
+    // through another hub: one is stored, the other is told the card changed (and would ask its
+    // player), never both.
+    for (int round = 0; round < 8; ++round) {
+        const Card mine[] = {card(char(10 + 2 * round)), card(char(11 + 2 * round))};
+        const Headers expected{{"If-Match", '"' + seen.sha + '"'}};
+        std::future<int> first = std::async(std::launch::async, [&] {
+            return putCard(farm.hub(0), token, mine[0], "star-catcher", expected).status;
+        });
+        const int second = putCard(farm.hub(1), token, mine[1], "star-catcher", expected).status;
+        const int statuses[] = {first.get(), second};
+        ASSERT_EQ(std::count(std::begin(statuses), std::end(statuses), 200), 1)
+            << "round " << round << ": " << statuses[0] << " " << statuses[1];
+        EXPECT_EQ(std::count(std::begin(statuses), std::end(statuses), 412), 1);
+        seen = mine[statuses[0] == 200 ? 0 : 1];
+        EXPECT_EQ(farm.request("GET", "/api/veltrano/cards/star-catcher", {}, bearer(token)).body, seen.gzip);
+    }
 }
 
 TEST(HubFarm, TwoHubsWritingAtOnceLoseNothing) {

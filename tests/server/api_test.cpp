@@ -96,9 +96,8 @@ namespace {
 // Runs `use` on the stopped hub's database.
 void withDatabase(HubServer& hub, const std::function<void(QSqlQuery&)>& use) {
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "reports");
-        database.setDatabaseName(hub.dataDir() + "/hub.sqlite");
-        EXPECT_TRUE(database.open());
+        QSqlDatabase database = hub.openDatabase("reports");
+        EXPECT_TRUE(database.isOpen());
         QSqlQuery query(database);
         use(query);
     }
@@ -152,9 +151,12 @@ TEST(HubApi, ReportsFromBeforeCommentsKeepTheirReason) {
                   .status,
               200);
     hub.stop();
-    // The database as a hub from before comments left it.
+    // The database as a hub from before comments left it: without the column, and without what
+    // later hubs added (the signing keys, the shared counts and relay rooms).
     withDatabase(hub, [](QSqlQuery& query) {
         EXPECT_TRUE(query.exec("ALTER TABLE reports DROP COLUMN comment"));
+        for (const char* table : {"signing_keys", "attempts", "relay_rooms"})
+            EXPECT_TRUE(query.exec(QString("DROP TABLE ") + table));
         EXPECT_TRUE(query.exec("UPDATE schema_version SET version = 2"));
     });
     hub.start();
