@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdlib>
 #include <jwt.h>
 #include <memory>
@@ -100,6 +101,13 @@ void Tokens::reload(qint64 age) const {
 }
 
 const SigningKey* Tokens::key(const QString& id) const {
+    // Tokens of a hub from before key names name none: the oldest key, made from that hub's
+    // signing.key, checks them until they run out.
+    if (id.isEmpty())
+        return Known.isEmpty()
+                   ? nullptr
+                   : &*std::min_element(Known.begin(), Known.end(),
+                                        [](const auto& a, const auto& b) { return a.created < b.created; });
     for (const SigningKey& key : Known)
         if (key.id == id) return &key;
     return nullptr;

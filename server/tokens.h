@@ -2,7 +2,8 @@
 // tokens. The signing keys live in the database, so every hub on it signs and checks the same
 // tokens: the first hub makes the first key, `veltrano-hub --rotate-signing-key` makes a new
 // current one, and a retired key still checks the tokens it signed until they run out. Each
-// token names its key ("kid" in its header).
+// token names its key ("kid" in its header); those of a hub from before, which name none, are
+// checked with the oldest key.
 #pragma once
 
 #include "server/storage.h"

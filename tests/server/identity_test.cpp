@@ -2,9 +2,11 @@
 #include "server/tokens.h"
 #include "tests/server/hub_test.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
@@ -194,6 +196,44 @@ TEST(HubIdentity, AccessTokensAreCheckedForAlgorithmIssuerAudienceTimeAndAccount
     // A token of an account that was deleted since counts as none.
     ASSERT_EQ(hub.request("DELETE", "/api/veltrano/account", {}, bearer(token)).status, 200);
     EXPECT_EQ(ratingStatus(hub, token), 401);
+}
+
+TEST(HubIdentity, TokensOfAHubFromBeforeNamedKeysStayValid) {
+    HubServer hub;
+    const QString token = accountToken(hub, "ada@example.org");
+    const QString subject = claimsOf(token).value("sub").toString();
+    hub.stop();
+    // The data folder and database of a hub from before: its key in signing.key, none in the
+    // database; its tokens name no key.
+    const QByteArray secret(64, 's');
+    {
+        QSqlDatabase database = hub.openDatabase("keys");
+        EXPECT_TRUE(QSqlQuery(database).exec("DELETE FROM signing_keys"));
+    }
+    QSqlDatabase::removeDatabase("keys");
+    QFile file(hub.dataDir() + "/signing.key");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(secret);
+    file.close();
+    hub.start();
+    const auto part = [](const QJsonObject& object) {
+        return compact(object).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    const QByteArray signedPart = part({{"alg", "HS256"}, {"typ", "JWT"}}) + '.' +
+                                  part({{"iss", hub.idp() + "/"},
+                                        {"aud", Audience},
+                                        {"sub", subject},
+                                        {"exp", QDateTime::currentSecsSinceEpoch() + 600},
+                                        {"ver", 0}});
+    const QString before =
+        QString::fromLatin1(signedPart + '.' +
+                            QMessageAuthenticationCode::hash(signedPart, secret, QCryptographicHash::Sha256)
+                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    EXPECT_EQ(ratingStatus(hub, before), 200);
+    EXPECT_FALSE(QFile::exists(hub.dataDir() + "/signing.key")); // the database holds it now
+    // A token that names no key and is not signed with the old one is refused.
+    EXPECT_EQ(ratingStatus(hub, before.left(before.size() - 2) + "xx"), 401);
+    EXPECT_EQ(ratingStatus(hub, accountToken(hub, "bob@example.org")), 200);
 }
 
 TEST(HubIdentity, PasswordResetMailsALinkThatSetsANewPassword) {
