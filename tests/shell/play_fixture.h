@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,22 +13,10 @@
 #include "player/emulator_view.h"
 #include "shell/app_delegate.h"
 #include "shell/play_session.h"
+#include "tests/shell/run_until.h"
 #include "tests/support/temporary_folder.h"
 
 namespace testing_support {
-
-// Runs the event loop until `done` holds or `seconds` pass; whether it held.
-template <typename Condition> bool RunUntil(Condition done, double seconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-inline void RunFor(double seconds) {
-    RunUntil([] { return false; }, seconds);
-}
 
 // The moving square's cartridge, titled `title`, written into `folder`; its path.
 std::string MoverCartridge(const TemporaryFolder& folder, const std::string& title);
