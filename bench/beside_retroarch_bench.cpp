@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ void BM_RetroArchPlaying(benchmark::State& state) {
         return;
     }
     testing_support::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.File("saves"));
+    // Twice the console's picture: a 1280 x 720 window, as Veltrano's, for the same pixels drawn.
     testing_support::WriteFile(folder.File("bench.cfg"), "audio_driver = \"null\"\n"
                                                          "audio_enable = \"false\"\n"
                                                          "vrr_runloop_enable = \"true\"\n"
@@ -91,6 +94,7 @@ void BM_RetroArchPlaying(benchmark::State& state) {
                                                          "menu_driver = \"null\"\n"
                                                          "pause_nonactive = \"false\"\n"
                                                          "video_fullscreen = \"false\"\n"
+                                                         "video_scale = \"2.000000\"\n"
                                                          "config_save_on_exit = \"false\"\n"
                                                          "savestate_auto_save = \"false\"\n"
                                                          "savefile_directory = \"" +

@@ -10,11 +10,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "config/configuration.h"
 #include "libretro/memory_card_path.h"
@@ -33,8 +33,6 @@ using host::Host;
 
 namespace {
 constexpr std::pair<int, int> RequiredOpenGL{3, 2};
-// Fast-forward runs up to this many console frames per display refresh.
-constexpr int FastForwardFactor = 4;
 // The pointer hides over a game after this long without moving.
 constexpr int PointerIdleMs = 2000;
 
@@ -197,10 +195,7 @@ void VLTEmulatorView::renderFrame() {
         applyGain();
     }
     makeCurrent();
-    const int paced = pacer.FramesToRun(platform::MonotonicSeconds());
-    // Whole frames only: a card the game writes is saved at the end of its frame, so running
-    // more frames per refresh never cuts into a card write.
-    const int frames = fastForward ? std::min(FastForwardFactor, paced * FastForwardFactor) : paced;
+    const int frames = pacer.FramesToRun(platform::MonotonicSeconds(), fastForward);
     connectPorts();
     const host::ConsoleFrameSteps steps{
         [this] { return running && !held; },
@@ -320,6 +315,10 @@ void VLTEmulatorView::setHeld(bool hold, bool holdBack) {
 void VLTEmulatorView::setVolume(float level) {
     volume = level;
     applyGain();
+}
+
+float VLTEmulatorView::soundGain() const {
+    return audio ? audio->TargetGain() : 0.0f;
 }
 
 void VLTEmulatorView::applyGain() {

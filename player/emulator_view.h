@@ -73,6 +73,9 @@ class VLTEmulatorView : public QOpenGLWidget {
     QImage picture();
     // The output's volume, 0 to 1 (0 when muted); fast-forward and holds fade it out for a while.
     void setVolume(float volume);
+    // The gain the sound is fading to now: the volume, or 0 while held or fast-forwarding.
+    float soundGain() const;
+    bool isFastForwarding() const { return fastForward; }
     // The keyboard's buttons from now on.
     void setKeyboardMap(veltrano::host::KeyboardMap map) { keyboard.SetMap(std::move(map)); }
     // Pads lost during this game and not back yet (after a PadLost request).

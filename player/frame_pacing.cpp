@@ -1,5 +1,7 @@
 #include "player/frame_pacing.h"
 
+#include <algorithm>
+
 namespace veltrano::host {
 
 namespace {
@@ -22,6 +24,11 @@ int FramePacer::FramesToRun(double now) {
     if (Accumulator < FrameThreshold) return 1;
     Accumulator -= FramePeriod;
     return 2;
+}
+
+int FramePacer::FramesToRun(double now, bool fastForward) {
+    const int paced = FramesToRun(now);
+    return fastForward ? std::min(FastForwardFactor, paced * FastForwardFactor) : paced;
 }
 
 } // namespace veltrano::host

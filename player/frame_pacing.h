@@ -17,6 +17,11 @@ class FramePacer {
     void Restart(double now) { LastTime = now; }
     // The number of console frames (0, 1 or 2) for a refresh arriving at now.
     int FramesToRun(double now);
+    // The same while fast-forwarding: FastForwardFactor frames for every refresh that is owed any,
+    // so the game runs up to that many times its speed and never faster, also after a late
+    // refresh. Whole frames only, so a card the game writes at the end of a frame is never cut.
+    static constexpr int FastForwardFactor = 4;
+    int FramesToRun(double now, bool fastForward);
 
   private:
     double DisplayHz = 60.0;

@@ -14,24 +14,15 @@
 #include "screens/credits_view.h"
 #include "shell/app_delegate.h"
 #include "style/question.h"
+#include "tests/shell/run_until.h"
 #include "tests/support/configure.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/virtual_pad.h"
 
 namespace {
 
-// Runs the event loop until `done` holds or `seconds` pass; whether it held.
-template <typename Condition> bool RunUntil(Condition done, double seconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-void RunFor(double seconds) {
-    RunUntil([] { return false; }, seconds);
-}
+using testing_support::RunFor;
+using testing_support::RunUntil;
 
 TEST(ShellPadNavigation, PressRepeatSelectAndTheButtonHeldAfterAGame) {
     testing_support::TemporaryFolder folder;

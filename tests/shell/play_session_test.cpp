@@ -1,11 +1,8 @@
 // Playing in the real shell, in a real window under Xvfb: the window kept across the first game
 // start, the pause menu driven by the keyboard, a virtual controller and a phone over the pad
 // protocol, save states compared by picture, a refused state, remapping, and the pause when a
-// phone drops. Each test is its own process (ctest runs them apart), so each sees its first game.
-#include <QApplication>
-#include <QElapsedTimer>
+// phone drops.
 #include <QFile>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QSettings>
 #include <QWebSocket>
@@ -15,141 +12,15 @@
 #include "phonepad/pad_registry.h"
 #include "phonepad/pad_server.h"
 #include "phonepad/phone_pad.h"
-#include "platform/game_controllers.h"
-#include "player/emulator_view.h"
-#include "screens/credits_view.h"
-#include "shell/app_delegate.h"
-#include "shell/play_session.h"
-#include "tests/support/configure.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/shell/play_fixture.h"
 #include "tests/support/virtual_pad.h"
-#include "v32asm/assembler.h"
-#include "v32asm/rom.h"
 
 namespace {
 
-using testing_support::TemporaryFolder;
+using namespace testing_support;
 
-template <typename Condition> bool RunUntil(Condition done, double seconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-void RunFor(double seconds) {
-    RunUntil([] { return false; }, seconds);
-}
-
-// A green square on red that moves right for every frame A is held: the picture tells the
-// game's state.
-constexpr const char* Mover = R"(
-    MOV R1, 100
-    OUT GPU_ClearColor, 0xFF0000FF
-    OUT GPU_SelectedTexture, 0
-    OUT GPU_RegionMaxX, 15
-    OUT GPU_RegionMaxY, 15
-    OUT GPU_DrawingPointY, 172
-frame:
-    IN R0, INPUT_ButtonA
-    IMAX R0, 0
-    IMIN R0, 1
-    IADD R1, R0
-    IADD R1, R0
-    OUT GPU_DrawingPointX, R1
-    OUT GPU_Command, GPU_ClearScreen
-    OUT GPU_Command, GPU_DrawRegion
-    WAIT
-    JMP frame
-)";
-
-std::string Cartridge(const TemporaryFolder& folder, const std::string& title) {
-    v32asm::RomContents contents{.program = v32asm::assemble(Mover), .title = title};
-    contents.textures.push_back({16, 16, std::vector<V32::GPUColor>(256, V32::GPUColor{0, 255, 0, 255})});
-    const auto rom = v32asm::packCartridge(contents);
-    const std::string path = folder.File(title + ".v32");
-    testing_support::WriteFile(path, std::string(rom.begin(), rom.end()));
-    return path;
-}
-
-// The shell in this process with a page for a home screen, its window shown and active.
-class PlaySession : public ::testing::Test {
+class PlaySession : public PlayFixture {
   protected:
-    TemporaryFolder Folder;
-    int Argc = 1;
-    char Name[12] = "shell_tests";
-    char* Argv[2] = {Name, nullptr};
-    std::unique_ptr<QApplication> Application;
-    std::unique_ptr<veltrano::platform::GameControllers> Controllers;
-    std::unique_ptr<VLTAppDelegate> Shell;
-
-    void SetUp() override {
-        Configure([&](VLTConfiguration& c) {
-            c.support = QString::fromStdString(Folder.File("support"));
-            c.noRelay = true;
-        });
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Folder.File("config")));
-        qputenv("SDL_AUDIODRIVER", "dummy");
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        Application = std::make_unique<QApplication>(Argc, Argv);
-        QApplication::setOrganizationName("Veltrano");
-        QApplication::setApplicationName("Veltrano");
-        Controllers = std::make_unique<veltrano::platform::GameControllers>();
-        VLTPhonePad::UseControllers(Controllers.get());
-        Shell = std::make_unique<VLTAppDelegate>(
-            *Controllers, VLTAppDelegate::Setup{.makeCatalog = [] { return new VLTCreditsView(); },
-                                                .resourceFolder = {},
-                                                .connectServer = {}});
-        Shell->launch();
-        ASSERT_TRUE(
-            RunUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 10));
-    }
-
-    void TearDown() override {
-        if (Shell && Shell->playing()) Shell->gameEnded();
-        Shell.reset();
-        Controllers.reset();
-        Application.reset();
-    }
-
-    VLTEmulatorView* View() const { return Shell->session() ? Shell->session()->view() : nullptr; }
-    VLTPlaySession& Session() const { return *Shell->session(); }
-
-    // Plays a cartridge and waits until it has run some frames.
-    void Play(const std::string& path) {
-        Shell->playFile(QString::fromStdString(path));
-        ASSERT_TRUE(RunUntil([this] { return View() && View()->isRunning() && View()->frames() > 20; }, 60));
-    }
-
-    void Key(int key, bool down = true) {
-        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(View(), &event);
-    }
-    void Tap(int key) {
-        Key(key);
-        Key(key, false);
-        QCoreApplication::processEvents();
-    }
-    // Holds a key for some console frames.
-    void Hold(int key, int frames) {
-        Key(key);
-        const int64_t until = View()->frames() + frames;
-        RunUntil([&] { return View()->frames() >= until; }, 30);
-        Key(key, false);
-    }
-    // Waits for the game to run on and draw the picture of what it holds now.
-    QImage Settled() {
-        const int64_t until = View()->frames() + 10;
-        RunUntil([&] { return View()->frames() >= until; }, 30);
-        return View()->picture();
-    }
-    bool FramesStand() {
-        const int64_t frames = View()->frames();
-        RunFor(0.5);
-        return View()->frames() == frames;
-    }
-
     void WindowKeptAcrossTheFirstGame(bool fullScreen) {
         QMainWindow& window = *Shell->window();
         if (fullScreen) {
@@ -160,7 +31,7 @@ class PlaySession : public ::testing::Test {
         const WId id = window.winId();
         const Qt::WindowStates state = window.windowState();
         const QSize size = window.size();
-        Play(Cartridge(Folder, "Mover"));
+        Play(MoverCartridge(Folder, "Mover"));
         RunFor(1.0);
         EXPECT_EQ(window.winId(), id);
         EXPECT_EQ(window.windowState(), state);
@@ -187,7 +58,7 @@ TEST_F(PlaySession, WindowKeptAcrossTheFirstGameStartInFullScreen) {
 }
 
 TEST_F(PlaySession, KeyboardMenuSavesAndLoadsStatesByPicture) {
-    const std::string mover = Cartridge(Folder, "Mover");
+    const std::string mover = MoverCartridge(Folder, "Mover");
     Play(mover);
     Hold(Qt::Key_X, 20);
     const QImage saved = Settled();
@@ -232,7 +103,7 @@ TEST_F(PlaySession, KeyboardMenuSavesAndLoadsStatesByPicture) {
 
     // A state of another cartridge is refused and the game stays exactly as it was.
     Shell->gameEnded();
-    Play(Cartridge(Folder, "Other"));
+    Play(MoverCartridge(Folder, "Other"));
     Tap(Qt::Key_F5);
     EXPECT_EQ(Session().notice(), "Saved slot 1");
     const QString foreign = Session().stateSlots().StatePath(0);
@@ -253,7 +124,7 @@ TEST_F(PlaySession, KeyboardMenuSavesAndLoadsStatesByPicture) {
 }
 
 TEST_F(PlaySession, VolumeAndRemappingAreStoredAndUsed) {
-    Play(Cartridge(Folder, "Mover"));
+    Play(MoverCartridge(Folder, "Mover"));
     Tap(Qt::Key_P);
     for (int k = 0; k < 5; ++k)
         Tap(Qt::Key_Down); // Volume
@@ -275,12 +146,20 @@ TEST_F(PlaySession, VolumeAndRemappingAreStoredAndUsed) {
         QSettings().value("controls/keyboard").toString().contains(QString("%1=8").arg(int(Qt::Key_J))));
     Tap(Qt::Key_Escape);
     Tap(Qt::Key_Escape);
+
+    // The game reads A from J now, and no longer from X.
+    const int start = SquareX(Settled());
+    ASSERT_EQ(start, MoverStartX);
+    Hold(Qt::Key_X, 10);
+    EXPECT_EQ(SquareX(Settled()), start);
+    Hold(Qt::Key_J, 10);
+    EXPECT_GE(SquareX(Settled()), start + 10 * MoverStep);
 }
 
 TEST_F(PlaySession, ControllerAndPhoneOpenTheMenuAndADroppedPhonePauses) {
     testing_support::VirtualPad pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
     ASSERT_TRUE(VLTPhonePad::Start());
-    Play(Cartridge(Folder, "Mover"));
+    Play(MoverCartridge(Folder, "Mover"));
 
     // The guide button opens the menu; the d-pad and A move and select; guide closes it again.
     // SDL announces the virtual controller through the event loop.
