@@ -36,9 +36,7 @@ class ScreenAccessibility : public CatalogViewTest {
 };
 
 TEST_F(ScreenAccessibility, TheCatalogReadsAsListsTextAndButtons) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(View.get());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->text(QAccessible::Name), "Catalog");

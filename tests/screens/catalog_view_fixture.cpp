@@ -86,6 +86,12 @@ void CatalogViewTest::WaitForCatalog() {
     Draw();
 }
 
+void CatalogViewTest::OpenServedCatalog() {
+    ServeCatalog();
+    Open();
+    WaitForCatalog();
+}
+
 void CatalogViewTest::Key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(View.get(), &event);

@@ -73,6 +73,8 @@ class CatalogViewTest : public testing::Test {
     VLTCatalogView& Open();
     // Runs the event loop until the notice leaves "Looking for new games…".
     void WaitForCatalog();
+    // Serves the catalog, opens the view and waits until the served catalog is shown.
+    void OpenServedCatalog();
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString());
     // A click (or double click) at a canvas point.
     void Click(QPointF canvasPoint, bool twice = false);

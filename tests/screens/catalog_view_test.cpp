@@ -66,9 +66,7 @@ TEST_F(CatalogViewTest, SaysWhenTheCatalogCannotBeFetched) {
 }
 
 TEST_F(CatalogViewTest, DownloadsThenPlaysTheGame) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     Key(Qt::Key_Down);
     ASSERT_EQ(View->model().focus, FocusPrimary);
     Key(Qt::Key_Return);
@@ -81,9 +79,7 @@ TEST_F(CatalogViewTest, DownloadsThenPlaysTheGame) {
 }
 
 TEST_F(CatalogViewTest, DownloadFailureShowsUntilTheNextTry) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     Key(Qt::Key_Right); // night-garden: its file is not served
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
@@ -101,9 +97,7 @@ TEST_F(CatalogViewTest, DownloadFailureShowsUntilTheNextTry) {
 }
 
 TEST_F(CatalogViewTest, DeleteAndClearCardNeedASecondPress) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     const VLTGame game = *View->game();
     Services->cardsWithData.insert(game.gameId);
     Key(Qt::Key_Down);
@@ -130,9 +124,7 @@ TEST_F(CatalogViewTest, DeleteAndClearCardNeedASecondPress) {
 }
 
 TEST_F(CatalogViewTest, RestoreSaveAppearsWithBackupsAndNeedsASecondPress) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     const VLTGame game = *View->game();
     Services->cardsWithData.insert(game.gameId);
     Key(Qt::Key_Down);
@@ -151,9 +143,7 @@ TEST_F(CatalogViewTest, RestoreSaveAppearsWithBackupsAndNeedsASecondPress) {
 }
 
 TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     Services->signedIn = QJsonObject{{"name", "Ada"}};
     Key(Qt::Key_Down);
     Key(Qt::Key_Right);
@@ -203,9 +193,7 @@ TEST_F(CatalogViewTest, RatesAndReportsWhileSignedIn) {
 }
 
 TEST_F(CatalogViewTest, SignedOutRatingAsksToSignIn) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     Click(View->hits().rate.center());
     ASSERT_EQ(View->model().overlay, OverlaySignIn);
     Click(View->hits().choices[0].center());
@@ -214,9 +202,7 @@ TEST_F(CatalogViewTest, SignedOutRatingAsksToSignIn) {
 }
 
 TEST_F(CatalogViewTest, ShareCopiesTheTextAndAddressAndSaysSo) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     Click(View->hits().share.center());
     EXPECT_EQ(QApplication::clipboard()->text(),
               "I'm playing Star Catcher on Veltrano.\nhttp://127.0.0.1/veltrano/games/star-catcher/");
@@ -226,9 +212,7 @@ TEST_F(CatalogViewTest, ShareCopiesTheTextAndAddressAndSaysSo) {
 }
 
 TEST_F(CatalogViewTest, MouseSelectsCardsAndOpensScreens) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     Click(View->hits().cards[1].center());
     EXPECT_EQ(View->game()->gameId, "night-garden");
     EXPECT_EQ(View->model().focus, FocusStrip);
@@ -244,9 +228,7 @@ TEST_F(CatalogViewTest, MouseSelectsCardsAndOpensScreens) {
 }
 
 TEST_F(CatalogViewTest, KeyboardSearchTypesPastesAndCancels) {
-    ServeCatalog();
-    Open();
-    WaitForCatalog();
+    OpenServedCatalog();
     Key(Qt::Key_Slash, Qt::NoModifier, "/");
     ASSERT_EQ(View->model().overlay, OverlaySearch);
     Key(Qt::Key_N, Qt::NoModifier, "n");
