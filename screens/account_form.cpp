@@ -31,9 +31,9 @@ QList<VLTAccountForm::Field> VLTAccountForm::fields() const {
 }
 
 QList<VLTAccountForm::Button> VLTAccountForm::actions() const {
-    if (signedIn()) return {Button::SignOut, Button::DeleteAccount, Button::Back};
+    if (signedIn()) return {Button::SignOut, Button::DeleteAccount, Button::CatalogServer, Button::Back};
     if (_creating) return {Button::CreateAccount, Button::HaveAccount, Button::Back};
-    return {Button::SignIn, Button::CreateAccount, Button::Forgot, Button::Back};
+    return {Button::SignIn, Button::CreateAccount, Button::Forgot, Button::CatalogServer, Button::Back};
 }
 
 QStringList VLTAccountForm::buttons() const {
@@ -47,6 +47,7 @@ QStringList VLTAccountForm::buttons() const {
         case Button::HaveAccount: labels << tr("I have an account"); break;
         case Button::SignIn: labels << tr("Sign in"); break;
         case Button::Forgot: labels << tr("Forgot password"); break;
+        case Button::CatalogServer: labels << tr("Catalog Server…"); break;
         }
     }
     return labels;
@@ -62,7 +63,12 @@ QString VLTAccountForm::placeholder(Field field) const {
     return {};
 }
 
+void VLTAccountForm::followAccount() {
+    if (signedIn() != shownSignedIn) refreshForm();
+}
+
 void VLTAccountForm::refreshForm() {
+    shownSignedIn = signedIn();
     // Signed in, the focus rests on Back: the press that signed in (or opened the screen), given
     // twice, must not sign straight out again.
     _focus = signedIn() ? static_cast<int>(buttons().size()) - 1 : 0;
@@ -156,6 +162,8 @@ void VLTAccountForm::press(int index) {
         refreshForm();
     } else if (button == Button::Forgot) {
         forgot();
+    } else if (button == Button::CatalogServer) {
+        events.chooseServer();
     } else {
         submit();
     }

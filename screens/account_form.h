@@ -22,13 +22,23 @@ class VLTAccountForm {
   public:
     enum Field { Name, Email, Password };
     // What each button does; their labels are translated, so the form never goes by the label.
-    enum class Button { SignOut, DeleteAccount, Back, CreateAccount, HaveAccount, SignIn, Forgot };
+    enum class Button {
+        SignOut,
+        DeleteAccount,
+        Back,
+        CreateAccount,
+        HaveAccount,
+        SignIn,
+        Forgot,
+        CatalogServer
+    };
     static constexpr int MinimumPassword = 8;
 
     struct Events {
         std::function<void()> changed;       // redraw, mirror the texts, put the focus on the row
         std::function<void()> confirmDelete; // ask; deleteConfirmed() when the player agrees
         std::function<void()> leave;         // back to the catalog
+        std::function<void()> chooseServer;  // the catalog server setting, which the account belongs to
     };
 
     VLTAccountForm(VLTAccountService& service, Events events);
@@ -59,6 +69,9 @@ class VLTAccountForm {
     void clickButton(int index);
     void press(int index);
     void deleteConfirmed();
+    // The account can change behind the screen (choosing another catalog server signs the player
+    // out): the form takes the new one's fields and buttons, so no focus points past them.
+    void followAccount();
 
   private:
     void refreshForm();
@@ -73,6 +86,7 @@ class VLTAccountForm {
     Events events;
     std::array<QString, 3> texts;
     bool _creating = false;
+    bool shownSignedIn = false;
     int _row = 0;
     int _focus = 0;
     bool _busy = false;

@@ -20,10 +20,15 @@ void leave() {
     if (VLTApp() != nullptr) VLTApp()->showCatalog();
 }
 
+void chooseServer() {
+    if (VLTApp() != nullptr) VLTApp()->showCatalogServer();
+}
+
 } // namespace
 
 VLTAccountView::VLTAccountView(VLTAccountService& service, QWidget* parent)
-    : QWidget(parent), form(service, {[this] { formChanged(); }, [this] { confirmDelete(); }, leave}) {
+    : QWidget(parent),
+      form(service, {[this] { formChanged(); }, [this] { confirmDelete(); }, leave, chooseServer}) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // The interfaces first: naming the widget already asks for its interface.
@@ -168,6 +173,12 @@ int VLTAccountView::buttonAt(QPointF viewPoint) const {
 
 void VLTAccountView::resizeEvent(QResizeEvent*) {
     placeInputs();
+}
+
+void VLTAccountView::focusInEvent(QFocusEvent* event) {
+    // Back from a sheet over the screen (the catalog server's), which may have signed the player out.
+    form.followAccount();
+    QWidget::focusInEvent(event);
 }
 
 void VLTAccountView::showEvent(QShowEvent*) {

@@ -197,6 +197,14 @@
         <source>▲ ▼ ◀ ▶  choose     return / A  select     esc / B  return</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Catalog Server…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your sign-in could not be read from the keyring. Sign in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VLTCatalogView</name>
@@ -488,6 +496,22 @@
         <source>Games</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Restore save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore? Select again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The earlier save of %1 is back. The one it replaced is kept as a backup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not restore the save. Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VLTCreditsView</name>
@@ -626,6 +650,10 @@ Press Escape to leave.</source>
     </message>
     <message>
         <source>Exit Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving your memory card…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -108,7 +108,7 @@ TEST_F(ScreenAccessibility, AccountButtonsAndCreditsTextAreRead) {
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->state().focused);
     view.handleNav(VLTNavLeft);
-    EXPECT_EQ(Focused(screen), qMakePair(QAccessible::PushButton, QString("Delete account")));
+    EXPECT_EQ(Focused(screen), qMakePair(QAccessible::PushButton, QString("Catalog Server…")));
 
     VLTCreditsView credits;
     QAccessibleInterface* page = QAccessible::queryAccessibleInterface(&credits);

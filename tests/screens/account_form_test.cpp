@@ -12,12 +12,14 @@ using Field = VLTAccountForm::Field;
 struct AccountForm : testing::Test {
     FakeAccount account;
     int left = 0;
+    int serverChosen = 0;
     bool askedToDelete = false;
     std::unique_ptr<VLTAccountForm> form = make();
 
     std::unique_ptr<VLTAccountForm> make() {
         return std::make_unique<VLTAccountForm>(
-            account, VLTAccountForm::Events{[] {}, [this] { askedToDelete = true; }, [this] { ++left; }});
+            account, VLTAccountForm::Events{[] {}, [this] { askedToDelete = true; }, [this] { ++left; },
+                                            [this] { ++serverChosen; }});
     }
     void signIn() {
         account.signedInAs = QJsonObject{{"name", "Ann"}};
@@ -32,7 +34,8 @@ struct AccountForm : testing::Test {
 
 TEST_F(AccountForm, EachModeHasItsFieldsAndButtons) {
     EXPECT_EQ(form->fields(), (QList<Field>{Field::Email, Field::Password}));
-    EXPECT_EQ(form->buttons(), (QStringList{"Sign in", "Create account", "Forgot password", "Back"}));
+    EXPECT_EQ(form->buttons(),
+              (QStringList{"Sign in", "Create account", "Forgot password", "Catalog Server…", "Back"}));
     EXPECT_EQ(form->placeholder(Field::Password), "Password");
     press("Create account");
     EXPECT_TRUE(form->creating());
@@ -43,7 +46,7 @@ TEST_F(AccountForm, EachModeHasItsFieldsAndButtons) {
     EXPECT_FALSE(form->creating());
     signIn();
     EXPECT_TRUE(form->fields().isEmpty());
-    EXPECT_EQ(form->buttons(), (QStringList{"Sign out", "Delete account", "Back"}));
+    EXPECT_EQ(form->buttons(), (QStringList{"Sign out", "Delete account", "Catalog Server…", "Back"}));
     EXPECT_TRUE(form->onButtonRow());
 }
 
@@ -141,7 +144,7 @@ TEST_F(AccountForm, RowsAndButtonsMoveWithinTheirBounds) {
     EXPECT_TRUE(form->onButtonRow());
     for (int k = 0; k < 6; ++k)
         form->handleNav(VLTNavRight);
-    EXPECT_EQ(form->focus(), 3);
+    EXPECT_EQ(form->focus(), 4);
     form->handleNav(VLTNavSelect); // Back
     EXPECT_EQ(left, 1);
     for (int k = 0; k < 6; ++k)
@@ -187,6 +190,22 @@ TEST_F(AccountForm, SignOutAndDeleteTheAccount) {
     account.answer();
     EXPECT_FALSE(form->signedIn());
     EXPECT_EQ(form->message(), "Your account and its ratings and reports were deleted.");
+}
+
+// The catalog server setting is one press away for a pad; choosing another server signs the player
+// out behind the screen, and the form then offers signing in with a focus inside its buttons.
+TEST_F(AccountForm, CatalogServerOpensTheSettingAndTheFormFollowsASignOut) {
+    signIn();
+    press("Catalog Server…");
+    EXPECT_EQ(serverChosen, 1);
+    form->followAccount();
+    EXPECT_EQ(form->focus(), 3) << "nothing changed: the focus stays";
+    account.signedInAs.reset();
+    form->followAccount();
+    EXPECT_FALSE(form->signedIn());
+    EXPECT_EQ(form->fields(), (QList<Field>{Field::Email, Field::Password}));
+    EXPECT_EQ(form->row(), 0);
+    EXPECT_EQ(form->focus(), 0);
 }
 
 TEST_F(AccountForm, AnAnswerAfterThePlayerLeftIsDropped) {

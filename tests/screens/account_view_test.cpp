@@ -6,6 +6,7 @@
 
 #include "screens/account_view.h"
 #include "style/question.h"
+#include "tests/screens/catalog_view_fixture.h"
 #include "tests/screens/fake_account.h"
 #include "tests/screens/golden.h"
 
@@ -28,6 +29,7 @@ TEST(AccountView, GoldenModes) {
     {
         account.signedInAs = QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.com"}};
         VLTAccountView view(account);
+        view.handleNav(VLTNavLeft);
         view.handleNav(VLTNavLeft);
         EXPECT_TRUE(screens_test::MatchesGolden(screens_test::Render(view), "account-signed-in-delete"));
         account.signedInAs.reset();
@@ -107,6 +109,8 @@ TEST(AccountView, ReturnNeverDeletesTheAccountUnasked) {
     // Signed in, the focus rests on Back, so a double press from the catalog signs nobody out.
     EXPECT_EQ(shown.view->state().buttons().value(shown.view->state().focus()), "Back");
     shown.view->handleNav(VLTNavLeft);
+    shown.view->handleNav(VLTNavLeft);
+    EXPECT_EQ(shown.view->state().buttons().value(shown.view->state().focus()), "Delete account");
     Press(shown.window, Qt::Key_Return);
     VLTQuestion* question = shown.question();
     ASSERT_NE(question, nullptr);
@@ -164,6 +168,31 @@ TEST(AccountView, FieldsAreReadOnlyWhileARequestRuns) {
     // Signed in: Return (or A) pressed twice goes back to the catalog, it does not sign out.
     EXPECT_EQ(view->state().buttons().value(view->state().focus()), "Back");
     EXPECT_TRUE(view->state().onButtonRow());
+}
+
+// A pad reaches the catalog server setting from here; the server chosen there signs the player out
+// behind the screen, which shows the sign-in form once it has the keyboard back.
+TEST(AccountView, OpensTheCatalogServerSettingAndFollowsTheSignOutItCauses) {
+    FakeAccount account;
+    account.signedInAs = QJsonObject{{"name", "Ann Example"}, {"email", "ann@example.com"}};
+    testing_support::RecordedShell shell;
+    VLTSetApp(&shell);
+    QWidget window;
+    auto* view = new VLTAccountView(account, &window);
+    window.resize(1024, 576);
+    view->resize(window.size());
+    window.show();
+    view->handleNav(VLTNavLeft);
+    view->handleNav(VLTNavSelect);
+    EXPECT_EQ(shell.calls, QStringList{"server"});
+
+    account.signedInAs.reset();
+    QFocusEvent focusBack(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(view, &focusBack);
+    EXPECT_FALSE(view->state().signedIn());
+    EXPECT_EQ(view->state().buttons().value(view->state().focus()), "Sign in");
+    EXPECT_EQ(view->state().row(), 0);
+    VLTSetApp(nullptr);
 }
 
 } // namespace
