@@ -16,7 +16,7 @@ struct Checker final : veltrano::phonepad::FrameSink {
         if (payload.size() > veltrano::phonepad::PhonePayloadLimit) __builtin_trap();
     }
     void OnPing(std::string_view payload) override {
-        if (payload.size() > veltrano::phonepad::PongPayloadLimit) __builtin_trap();
+        if (payload.size() > websocket::ControlPayloadLimit) __builtin_trap();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "phonepad/pad_http.h"
 
+#include "websocket/frames.h"
+
 #include <QCryptographicHash>
 #include <algorithm>
 #include <cctype>
@@ -88,7 +90,7 @@ std::optional<std::string> WebSocketKey(std::string_view head) {
 std::string AcceptValue(std::string_view key) {
     QCryptographicHash sha1(QCryptographicHash::Sha1);
     sha1.addData(QByteArrayView(key.data(), qsizetype(key.size())));
-    sha1.addData(QByteArrayView("258EAFA5-E914-47DA-95CA-C5AB0DC85B11"));
+    sha1.addData(QByteArrayView(websocket::AcceptSuffix.data(), qsizetype(websocket::AcceptSuffix.size())));
     return sha1.result().toBase64().toStdString();
 }
 

@@ -14,6 +14,7 @@
 #include "phonepad/pad_thread.h"
 #include "phonepad/socket_writer.h"
 #include "phonepad/ws_frames.h"
+#include "websocket/frames.h"
 
 namespace veltrano::phonepad {
 
@@ -185,7 +186,7 @@ void PadServer::ReadHead(Connection* connection) {
     }
     connection->Ws = true;
     if (!Send(connection, answer.Bytes) ||
-        !Send(connection, EncodeFrame(Text, MacMessage(Setup.ComputerName))))
+        !Send(connection, websocket::EncodeFrame(websocket::Text, MacMessage(Setup.ComputerName))))
         return;
     if (!RunFrames(connection)) Drop(connection);
 }
@@ -203,7 +204,8 @@ bool PadServer::RunFrames(Connection* connection) {
                 Server.Perform(action);
         }
         void OnPing(std::string_view payload) override {
-            if (Server.Find(&Client.Session) != nullptr) Server.Send(&Client, EncodeFrame(Pong, payload));
+            if (Server.Find(&Client.Session) != nullptr)
+                Server.Send(&Client, websocket::EncodeFrame(websocket::Pong, payload));
         }
     } sink(*this, *connection);
     return Frames(connection->Inbox, sink);
@@ -213,7 +215,7 @@ void PadServer::Perform(const PadAction& action) {
     Connection* target = Find(action.Client);
     if (target == nullptr) return;
     if (action.What == PadAction::Kind::Send)
-        Send(target, EncodeFrame(Text, action.Text));
+        Send(target, websocket::EncodeFrame(websocket::Text, action.Text));
     else
         Drop(target);
 }

@@ -18,6 +18,7 @@
 #include "phonepad/relay_messages.h"
 #include "phonepad/socket_writer.h"
 #include "phonepad/ws_frames.h"
+#include "websocket/frames.h"
 
 namespace veltrano::phonepad {
 
@@ -175,14 +176,14 @@ void RelayLink::PipeReadable(int64_t id) {
         pipe.Open = true;
     }
     for (;;) {
-        Frame frame = NextFrame(pipe.Inbox, Sender::Server);
-        if (frame.State == Frame::Status::Wait) return;
-        if (frame.State == Frame::Status::Refused) {
+        websocket::Frame frame = websocket::NextFrame(pipe.Inbox, websocket::ServerFrames);
+        if (frame.State == websocket::Frame::Status::Wait) return;
+        if (frame.State == websocket::Frame::Status::Refused) {
             PipeClose(id, true);
             return;
         }
         pipe.Inbox.erase(0, frame.Size);
-        if (frame.Opcode != Text) continue;
+        if (frame.Opcode != websocket::Text) continue;
         if (!QByteArrayView(frame.Payload.data(), qsizetype(frame.Payload.size())).isValidUtf8())
             frame.Payload.clear();
         Send(RelayForward(id, frame.Payload));
@@ -209,7 +210,8 @@ void RelayLink::Forward(int64_t id, const std::string& text) {
     const std::array<uint8_t, 4> mask{uint8_t(random), uint8_t(random >> 8), uint8_t(random >> 16),
                                       uint8_t(random >> 24)};
     // A phone that sends faster than the server takes its messages loses its pipe, and rejoins.
-    if (!entry->second->Writer->Send(EncodeMaskedFrame(Text, text, mask))) PipeClose(id, true);
+    if (!entry->second->Writer->Send(websocket::EncodeMaskedFrame(websocket::Text, text, mask)))
+        PipeClose(id, true);
 }
 
 void RelayLink::Log(const QString& text) const {

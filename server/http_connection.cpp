@@ -87,7 +87,7 @@ void HttpConnection::readAvailable() {
     }
 }
 
-// Looks at the head without consuming it, so a WebSocket upgrade can still be handed over whole.
+// Looks at what has arrived without consuming it: the head is taken only once it is whole.
 bool HttpConnection::readHead() {
     const QByteArray seen = Socket->peek(HeadLimit + 4);
     if (seen.isEmpty()) return false;
@@ -126,13 +126,10 @@ bool HttpConnection::readHead() {
     QPointer<HttpConnection> self(this);
     Request.connected = [self] { return self && self->Socket && self->Socket->isValid(); };
     const bool upgrade = Request.hasHeader("upgrade");
-    if (upgrade && length == 0) {
-        // Left unread: the WebSocket server reads the handshake itself.
-        UnreadHead = end + 4;
+    Socket->skip(end + 4);
+    Upgradable = upgrade && length == 0;
+    if (Upgradable)
         Request.takeSocket = [self]() -> QTcpSocket* { return self ? self->releaseSocket() : nullptr; };
-    } else {
-        Socket->skip(end + 4);
-    }
     // An upgrade that was not taken leaves the client with nothing more to say on this connection.
     KeepAlive = Request.keepAlive() && !upgrade;
     BodyRemaining = length;
@@ -180,8 +177,8 @@ void HttpConnection::dispatch() {
 }
 
 QTcpSocket* HttpConnection::releaseSocket() {
-    if (!Socket || Phase != State::Handling || UnreadHead == 0) return nullptr;
-    // Let go first: the WebSocket server may read the socket at once.
+    if (!Socket || Phase != State::Handling || !Upgradable) return nullptr;
+    // Let go first: the new owner may read the socket at once.
     disconnect(Socket, nullptr, this, nullptr);
     Idle.stop();
     HeadDeadline.stop();
@@ -191,7 +188,7 @@ QTcpSocket* HttpConnection::releaseSocket() {
 
 void HttpConnection::respond(HttpResponse response) {
     Idle.start();
-    if (const qsizetype unread = std::exchange(UnreadHead, 0)) Socket->skip(unread);
+    Upgradable = false;
     if (response.status >= 400)
         writeLog({{"event", "refused"},
                   {"peer", LogPeer.toString()},

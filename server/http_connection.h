@@ -1,7 +1,7 @@
 // One client connection: reads requests within fixed limits, asks the request handler to admit
 // each from its head (before any body is read), hands it over, writes its answer (files straight
 // from the page cache, see file_streamer.h) and keeps the connection for the next request. A
-// WebSocket upgrade can take the socket with its handshake still unread, for QWebSocketServer.
+// WebSocket upgrade can take the socket, its head read and what follows it not, and answer itself.
 #pragma once
 
 #include "server/http_request.h"
@@ -79,8 +79,8 @@ class HttpConnection : public QObject {
     qint64 BodyRemaining = 0;
     // A refusal decided from the head, sent once the body is thrown away.
     std::optional<HttpResponse> Refusal;
-    // An upgrade request's head, left unread until the handler takes the socket or answers.
-    qsizetype UnreadHead = 0;
+    // The request is an upgrade whose handler may still take the socket (until it answers).
+    bool Upgradable = false;
     HttpResponse Pending; // the answer whose file is being sent
     class FileStreamer* Streamer = nullptr;
     bool KeepAlive = true;

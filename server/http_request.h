@@ -40,8 +40,8 @@ struct HttpRequest {
     std::optional<User> user;
     // Whether the client is still connected (work for a client that left is dropped).
     std::function<bool()> connected;
-    // For an upgrade request: lets go of the socket, its handshake still unread (null when the
-    // connection has gone or answered already).
+    // For an upgrade request: lets go of the socket, its head read and whatever the client sent
+    // after it still unread (null when the connection has gone or answered already).
     std::function<QTcpSocket*()> takeSocket;
 
     // The first value of a header (its name in any case: header names are case-insensitive, and

@@ -6,12 +6,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QUrlQuery>
 #include <QUuid>
-#include <QWebSocket>
 
 namespace hub {
 
@@ -21,45 +18,24 @@ namespace {
 // for three periods is gone without saying so and is dropped.
 constexpr int PingMilliseconds = 15'000;
 constexpr qint64 SilenceMilliseconds = 3 * PingMilliseconds;
-// How long a peer has to answer the close as the hub stops.
-constexpr int CloseMilliseconds = 2000;
-// Larger messages are refused by the WebSocket layer before they are buffered whole.
-constexpr qint64 MessageLimit = 16 * 1024;
-const char* const SeenProperty = "relaySeen";
 // When the socket's output went over its bound (absent while under it).
 const char* const OverProperty = "relayOver";
-// The client's address (behind a trusted proxy, the one it names).
-const char* const AddressProperty = "relayAddress";
 
 bool validRoom(const QString& room) {
     static const QRegularExpression pattern("^[0-9a-f]{64}$");
     return pattern.match(room).hasMatch();
 }
 
-QString roomOf(const QUrl& url) {
-    return QUrlQuery(url).queryItemValue("room").toLower();
-}
-
-void markSeen(QWebSocket* socket) {
-    socket->setProperty(SeenProperty, QDateTime::currentMSecsSinceEpoch());
-}
-
 } // namespace
 
-Relay::Relay(RelayLimits limits, QList<QHostAddress> proxies, Storage* shared, QObject* parent)
-    : QObject(parent), Limits(limits), Proxies(std::move(proxies)), Shared(shared),
-      HubId(QUuid::createUuid().toString(QUuid::Id128)),
-      Server("veltrano-hub", QWebSocketServer::NonSecureMode) {
-    connect(&Server, &QWebSocketServer::newConnection, this, [this] {
-        while (QWebSocket* socket = Server.nextPendingConnection())
-            joined(socket);
-    });
+Relay::Relay(RelayLimits limits, Storage* shared, QObject* parent)
+    : QObject(parent), Limits(limits), Shared(shared), HubId(QUuid::createUuid().toString(QUuid::Id128)) {
     connect(&Pinger, &QTimer::timeout, this, &Relay::keepAlive);
     Pinger.start(PingMilliseconds);
 }
 
 Relay::~Relay() {
-    for (QWebSocket* socket : std::as_const(Sockets)) {
+    for (WebSocketConnection* socket : std::as_const(Sockets)) {
         socket->disconnect(this);
         delete socket;
     }
@@ -86,34 +62,19 @@ void Relay::upgrade(const Call& call, Reply reply) {
         QCryptographicHash::hash(request.header(contract::RelayKeyHeader), QCryptographicHash::Sha256)
                 .toHex() != room.toLatin1())
         return reply(HttpResponse::text(403, "text/plain; charset=utf-8", "Not this room's computer.\n"));
+    if (std::optional<HttpResponse> refused = WebSocketConnection::refusal(request))
+        return reply(std::move(*refused));
     QTcpSocket* socket = request.takeSocket();
     if (!socket) return;
-    socket->setParent(this); // away from the HTTP connection, which ends here
     // Relay messages are small and a phone waits for each answer: no Nagle delay.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    Server.handleConnection(socket);
-    // The handshake is already waiting in the socket: no new data will announce it.
-    QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
-}
-
-void Relay::joined(QWebSocket* socket) {
-    Sockets.append(socket);
-    socket->setParent(this);
-    socket->setMaxAllowedIncomingMessageSize(MessageLimit);
-    socket->setMaxAllowedIncomingFrameSize(MessageLimit);
-    markSeen(socket);
-    connect(socket, &QWebSocket::pong, this, [socket] { markSeen(socket); });
-    // The handshake's headers: behind a trusted proxy, the address of the client it names.
-    QList<QPair<QByteArray, QByteArray>> headers;
-    const QNetworkRequest handshake = socket->request();
-    for (const QByteArray& name : handshake.rawHeaderList())
-        headers.append({name.toLower(), handshake.rawHeader(name)});
-    socket->setProperty(AddressProperty, clientAddress(socket->peerAddress(), headers, Proxies).toString());
-    const QString room = roomOf(socket->requestUrl());
-    if (socket->requestUrl().path() == "/relay/host")
-        hostJoined(socket, room);
+    // The request's peer is the client (behind a trusted proxy, the one it names).
+    auto* connection = new WebSocketConnection(socket, request, MessageLimit, this);
+    Sockets.append(connection);
+    if (request.path == "/relay/host")
+        hostJoined(connection, room);
     else
-        phoneJoined(socket, room);
+        phoneJoined(connection, room);
 }
 
 bool Relay::admitRoom(const QString& name, const QHostAddress& address) {
@@ -136,63 +97,58 @@ void Relay::dropRoom(const QString& name) {
     if (Shared) Shared->releaseRoom(name, HubId);
 }
 
-void Relay::hostJoined(QWebSocket* host, const QString& name) {
-    const QHostAddress address(host->property(AddressProperty).toString());
+void Relay::hostJoined(WebSocketConnection* host, const QString& name) {
+    const QHostAddress address = host->address();
     if (!admitRoom(name, address)) {
         writeLog({{"event", "relay_refused"}, {"peer", address.toString()}, {"reason", "rooms"}});
-        host->close(QWebSocketProtocol::CloseCode(TryAgainLater));
-        connect(host, &QWebSocket::disconnected, this, [this, host] { forget(host); });
+        host->close(websocket::TryAgainLater);
+        connect(host, &WebSocketConnection::disconnected, this, [this, host] { forget(host); });
         return;
     }
     Room& room = Rooms[name];
     if (room.host) {
         // A host that reconnects replaces its old connection; its phones start over with it.
-        QWebSocket* old = room.host;
+        WebSocketConnection* old = room.host;
         old->disconnect(this);
-        connect(old, &QWebSocket::disconnected, this, [this, old] { forget(old); });
-        old->close(QWebSocketProtocol::CloseCodeGoingAway);
+        connect(old, &WebSocketConnection::disconnected, this, [this, old] { forget(old); });
+        old->close(websocket::GoingAway);
         closeRoom(room);
     }
     room.host = host;
     room.address = address;
     room.used = QDateTime::currentMSecsSinceEpoch();
-    connect(host, &QWebSocket::textMessageReceived, this, [this, host, name](const QString& message) {
-        markSeen(host);
-        hostSaid(host, name, message);
-    });
-    connect(host, &QWebSocket::binaryMessageReceived, this, [host] { markSeen(host); });
-    connect(host, &QWebSocket::disconnected, this, [this, host, name] { hostLeft(host, name); });
+    connect(host, &WebSocketConnection::textReceived, this,
+            [this, host, name](const QString& message) { hostSaid(host, name, message); });
+    connect(host, &WebSocketConnection::disconnected, this, [this, host, name] { hostLeft(host, name); });
 }
 
-void Relay::phoneJoined(QWebSocket* phone, const QString& name) {
-    connect(phone, &QWebSocket::disconnected, this, [this, phone] { forget(phone); });
+void Relay::phoneJoined(WebSocketConnection* phone, const QString& name) {
+    connect(phone, &WebSocketConnection::disconnected, this, [this, phone] { forget(phone); });
     auto room = Rooms.find(name);
     if (room == Rooms.end() || !room->host || room->phones.size() >= Limits.phonesPerRoom) {
         // The room may be held by another hub, which the proxy sent its computer to while this
         // one was away: that hub lets it go, and the computer comes back here with its phones.
         if (Shared && room == Rooms.end()) Shared->wantRoom(name, HubId, QDateTime::currentMSecsSinceEpoch());
-        phone->close(QWebSocketProtocol::CloseCode(TryAgainLater));
+        phone->close(websocket::TryAgainLater);
         return;
     }
     const qint64 id = NextId++;
     room->phones.insert(id, phone);
     room->used = QDateTime::currentMSecsSinceEpoch();
-    connect(phone, &QWebSocket::textMessageReceived, this, [this, phone, name, id](const QString& text) {
-        markSeen(phone);
+    connect(phone, &WebSocketConnection::textReceived, this, [this, name, id](const QString& text) {
         const auto found = Rooms.constFind(name);
         if (found != Rooms.constEnd() && found->host && text.toUtf8().size() <= RelayTextLimit)
             send(found->host, textMessage(id, text));
     });
-    connect(phone, &QWebSocket::binaryMessageReceived, this, [phone] { markSeen(phone); });
-    connect(phone, &QWebSocket::disconnected, this, [this, name, id] { phoneLeft(name, id); });
+    connect(phone, &WebSocketConnection::disconnected, this, [this, name, id] { phoneLeft(name, id); });
     send(room->host, openedMessage(id));
 }
 
-void Relay::hostSaid(QWebSocket* host, const QString& name, const QString& message) {
+void Relay::hostSaid(WebSocketConnection* host, const QString& name, const QString& message) {
     auto room = Rooms.find(name);
     if (room == Rooms.end() || room->host != host) return;
     const HostMessage parsed = parseHostMessage(message);
-    QWebSocket* phone = room->phones.value(parsed.id);
+    WebSocketConnection* phone = room->phones.value(parsed.id);
     if (!phone) return;
     if (parsed.kind == HostMessage::Kind::Deliver && parsed.text.toUtf8().size() <= RelayTextLimit)
         send(phone, parsed.text);
@@ -203,12 +159,12 @@ void Relay::hostSaid(QWebSocket* host, const QString& name, const QString& messa
     }
 }
 
-void Relay::forget(QWebSocket* socket) {
+void Relay::forget(WebSocketConnection* socket) {
     Sockets.removeOne(socket);
     socket->deleteLater();
 }
 
-void Relay::hostLeft(QWebSocket* host, const QString& name) {
+void Relay::hostLeft(WebSocketConnection* host, const QString& name) {
     forget(host);
     auto room = Rooms.find(name);
     if (room == Rooms.end() || room->host != host) return;
@@ -228,10 +184,10 @@ void Relay::phoneLeft(const QString& name, qint64 id) {
 void Relay::endRoom(const QString& name) {
     const auto room = Rooms.find(name);
     if (room == Rooms.end()) return;
-    if (QWebSocket* host = std::exchange(room->host, nullptr)) {
+    if (WebSocketConnection* host = std::exchange(room->host, nullptr)) {
         host->disconnect(this);
-        connect(host, &QWebSocket::disconnected, this, [this, host] { forget(host); });
-        host->close(QWebSocketProtocol::CloseCodeGoingAway);
+        connect(host, &WebSocketConnection::disconnected, this, [this, host] { forget(host); });
+        host->close(websocket::GoingAway);
     }
     closeRoom(*room);
     dropRoom(name);
@@ -239,18 +195,18 @@ void Relay::endRoom(const QString& name) {
 
 // The room's phones are told to come back later: they reconnect once a host is there again.
 void Relay::closeRoom(Room& room) {
-    const QMap<qint64, QWebSocket*> phones = std::exchange(room.phones, {});
-    for (QWebSocket* phone : phones)
-        phone->close(QWebSocketProtocol::CloseCode(TryAgainLater));
+    const QMap<qint64, WebSocketConnection*> phones = std::exchange(room.phones, {});
+    for (WebSocketConnection* phone : phones)
+        phone->close(websocket::TryAgainLater);
 }
 
 // A reader that does not keep up loses messages instead of growing the hub's memory; one that
 // stays behind is closed (a phone or computer reconnects).
-void Relay::send(QWebSocket* socket, const QString& text) {
+void Relay::send(WebSocketConnection* socket, const QString& text) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (socket->bytesToWrite() <= Limits.outputBytes) {
         socket->setProperty(OverProperty, QVariant());
-        socket->sendTextMessage(text);
+        socket->sendText(text);
         return;
     }
     ++Dropped;
@@ -259,7 +215,7 @@ void Relay::send(QWebSocket* socket, const QString& text) {
         socket->setProperty(OverProperty, now);
     else if (now - over.toLongLong() > qint64(Limits.stuckSeconds) * 1000) {
         writeLog({{"event", "relay_closed"},
-                  {"peer", socket->property(AddressProperty).toString()},
+                  {"peer", socket->address().toString()},
                   {"reason", "not reading"},
                   {"dropped", QString::number(Dropped)}});
         socket->abort();
@@ -267,21 +223,16 @@ void Relay::send(QWebSocket* socket, const QString& text) {
 }
 
 void Relay::goAway() {
-    const QList<QWebSocket*> sockets = Sockets;
-    for (QWebSocket* socket : sockets) {
-        // Leaving rooms would tell hosts about phones that are going anyway: just close.
+    const QList<WebSocketConnection*> sockets = Sockets;
+    for (WebSocketConnection* socket : sockets) {
+        // Leaving rooms would tell hosts about phones that are going anyway: just close. A peer
+        // that never answers the close (gone, or not reading) is cut off by its connection.
         socket->disconnect(this);
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] { forget(socket); });
-        socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+        connect(socket, &WebSocketConnection::disconnected, this, [this, socket] { forget(socket); });
+        socket->close(websocket::GoingAway);
     }
     Rooms.clear();
     if (Shared) Shared->releaseRooms(HubId);
-    // A peer that never answers the close (gone, or not reading) does not hold the stop up.
-    QTimer::singleShot(CloseMilliseconds, this, [this] {
-        const QList<QWebSocket*> left = Sockets;
-        for (QWebSocket* socket : left)
-            socket->abort();
-    });
 }
 
 void Relay::keepAlive() {
@@ -300,10 +251,10 @@ void Relay::keepAlive() {
     for (const QString& name : ending)
         endRoom(name);
     // A copy: an aborted socket leaves the list at once.
-    const QList<QWebSocket*> sockets = Sockets;
-    for (QWebSocket* socket : sockets) {
+    const QList<WebSocketConnection*> sockets = Sockets;
+    for (WebSocketConnection* socket : sockets) {
         const QVariant over = socket->property(OverProperty);
-        if (now - socket->property(SeenProperty).toLongLong() > SilenceMilliseconds ||
+        if (now - socket->seen() > SilenceMilliseconds ||
             (over.isValid() && socket->bytesToWrite() > Limits.outputBytes &&
              now - over.toLongLong() > qint64(Limits.stuckSeconds) * 1000))
             socket->abort();

@@ -5,35 +5,33 @@
 // phone has used them for a while. Behind a trusted proxy the address is the client the proxy
 // names; with shared storage the rooms per address count across every hub of the database. Each socket's
 // output is bounded: past the bound messages are dropped and counted, and a socket that stays over it is
-// closed.
+// closed. The WebSockets are the hub's own (websocket_connection.h), so a client's frame that is
+// not masked ends its connection before anything of it reaches the room.
 #pragma once
 
 #include "server/hub_options.h"
 #include "server/route_table.h"
 #include "server/storage.h"
+#include "server/websocket_connection.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QMap>
 #include <QObject>
 #include <QTimer>
-#include <QWebSocketServer>
-
-class QTcpSocket;
-class QWebSocket;
 
 namespace hub {
 
 class Relay : public QObject {
     Q_OBJECT
   public:
-    // Close codes: 1013 ("try again later") for a phone whose room has no host or no room for
-    // it, and for a host when the relay has no room left.
-    static constexpr int TryAgainLater = 1013;
+    // A phone whose room has no host or no room for it, and a host when the relay has no room
+    // left, are closed with 1013 ("try again later").
+    // Messages larger than this (in UTF-8, whole) end their connection (1009).
+    static constexpr size_t MessageLimit = 16 * 1024;
 
-    // `proxies` name their clients in X-Forwarded-For; `shared` (none: count in memory) holds the
-    // rooms of every hub for the limit per address.
-    Relay(RelayLimits limits, QList<QHostAddress> proxies, Storage* shared, QObject* parent = nullptr);
+    // `shared` (none: count in memory) holds the rooms of every hub for the limit per address.
+    Relay(RelayLimits limits, Storage* shared, QObject* parent = nullptr);
     ~Relay() override;
     void addRoutes(RouteTable& routes);
 
@@ -46,36 +44,33 @@ class Relay : public QObject {
 
   private:
     struct Room {
-        QWebSocket* host = nullptr;
+        WebSocketConnection* host = nullptr;
         QHostAddress address; // the host's
-        QMap<qint64, QWebSocket*> phones;
+        QMap<qint64, WebSocketConnection*> phones;
         qint64 used = 0; // when a phone last joined or left (ms)
     };
 
     void upgrade(const Call& call, Reply reply);
-    void joined(QWebSocket* socket);
-    void hostJoined(QWebSocket* host, const QString& room);
+    void hostJoined(WebSocketConnection* host, const QString& room);
     // Whether a host at `address` may open (or come back to) the room `name`.
     bool admitRoom(const QString& name, const QHostAddress& address);
     void dropRoom(const QString& name);
-    void phoneJoined(QWebSocket* phone, const QString& room);
-    void hostSaid(QWebSocket* host, const QString& room, const QString& message);
-    void hostLeft(QWebSocket* host, const QString& room);
+    void phoneJoined(WebSocketConnection* phone, const QString& room);
+    void hostSaid(WebSocketConnection* host, const QString& room, const QString& message);
+    void hostLeft(WebSocketConnection* host, const QString& room);
     void phoneLeft(const QString& room, qint64 id);
     void closeRoom(Room& room);
     void endRoom(const QString& name);
-    void forget(QWebSocket* socket);
-    void send(QWebSocket* socket, const QString& text);
+    void forget(WebSocketConnection* socket);
+    void send(WebSocketConnection* socket, const QString& text);
     void keepAlive();
 
     const RelayLimits Limits;
-    const QList<QHostAddress> Proxies;
     Storage* const Shared;
     const QString HubId; // names this hub's rooms in the shared storage
-    QWebSocketServer Server;
     QTimer Pinger;
     QHash<QString, Room> Rooms;
-    QList<QWebSocket*> Sockets;
+    QList<WebSocketConnection*> Sockets;
     qint64 NextId = 1;
     qint64 Dropped = 0;
 };

@@ -21,7 +21,7 @@ HttpResponse notFoundFor(const QString& path) {
 
 Router::Router(HubContext& hub, QObject* parent)
     : QObject(parent), Hub(hub), Switches(hub.options.testFaults), Site(hub), Api(hub), Cards(hub),
-      Identity(hub), RelayRooms(hub.options.relay, hub.options.trustedProxies, hub.shared()) {
+      Identity(hub), RelayRooms(hub.options.relay, hub.shared()) {
     Site.addRoutes(Routes);
     Api.addRoutes(Routes);
     Cards.addRoutes(Routes);

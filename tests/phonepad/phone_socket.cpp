@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "phonepad/ws_frames.h"
+#include "websocket/frames.h"
 
 namespace testing_support {
 
@@ -31,8 +31,7 @@ std::string UpgradeRequest(std::string_view query, std::string_view key) {
 }
 
 std::string MaskedFrame(int opcode, std::string_view payload) {
-    return veltrano::phonepad::EncodeMaskedFrame(static_cast<uint8_t>(opcode), payload,
-                                                 {0x12, 0x34, 0x56, 0x78});
+    return websocket::EncodeMaskedFrame(static_cast<uint8_t>(opcode), payload, {0x12, 0x34, 0x56, 0x78});
 }
 
 PhoneSocket::PhoneSocket(int port, uint32_t from) : Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
@@ -107,12 +106,12 @@ void PhoneSocket::SendFrame(int opcode, std::string_view payload) {
 std::optional<PhoneSocket::Frame> PhoneSocket::ReadFrame(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto frame = veltrano::phonepad::NextFrame(Buffer, veltrano::phonepad::Sender::Server);
-        if (frame.State == veltrano::phonepad::Frame::Status::Complete) {
+        const auto frame = websocket::NextFrame(Buffer, websocket::ServerFrames);
+        if (frame.State == websocket::Frame::Status::Complete) {
             Buffer.erase(0, frame.Size);
             return Frame{frame.Opcode, frame.Payload};
         }
-        if (frame.State == veltrano::phonepad::Frame::Status::Refused) return std::nullopt;
+        if (frame.State == websocket::Frame::Status::Refused) return std::nullopt;
         if (!Fill(Buffer.size() + 1, Remaining(deadline))) return std::nullopt;
     }
 }

@@ -5,6 +5,7 @@
 #include "tests/phonepad/phone_socket.h"
 
 using namespace veltrano::phonepad;
+using namespace websocket;
 using testing_support::MaskedFrame;
 
 namespace {
@@ -73,14 +74,4 @@ TEST(WsFrames, AnswersPingsCutAndStopsAtClose) {
     ASSERT_EQ(sink.Pings.size(), 1u);
     EXPECT_EQ(sink.Pings[0], std::string(125, 'p'));
     EXPECT_EQ(sink.Texts, std::vector<std::string>{"1"});
-}
-
-TEST(WsFrames, ServerFramesAreUnmaskedWithTheShortestLength) {
-    EXPECT_EQ(EncodeFrame(Text, "{\"mac\":\"x\"}"), "\x81\x0b{\"mac\":\"x\"}");
-    EXPECT_EQ(EncodeFrame(Pong, std::string(125, 'p')).substr(0, 2), "\x8a\x7d");
-    EXPECT_EQ(EncodeFrame(Text, std::string(126, 't')).substr(0, 4), std::string("\x81\x7e\x00\x7e", 4));
-    EXPECT_EQ(EncodeFrame(Text, std::string(1500, 't')).size(), 1504u);
-    const Frame back = NextFrame(EncodeFrame(Text, std::string(1500, 't')), Sender::Server);
-    EXPECT_EQ(back.State, Frame::Status::Complete);
-    EXPECT_EQ(back.Payload.size(), 1500u);
 }

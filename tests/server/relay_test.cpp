@@ -1,4 +1,5 @@
 // The relay between an application (the room's host) and its phones, over real WebSockets.
+#include "tests/server/hostile/raw_client.h"
 #include "tests/server/hub_test.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,11 @@
 #include <QProcess>
 #include <QWebSocket>
 #include <functional>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace hub_test;
 
@@ -196,4 +201,66 @@ TEST(HubRelay, AHubThatStopsClosesItsRelayConnectionsAsGoingAway) {
     ASSERT_TRUE(phone.closed());
     EXPECT_EQ(host.CloseCode, QWebSocketProtocol::CloseCodeGoingAway);
     EXPECT_EQ(phone.CloseCode, QWebSocketProtocol::CloseCodeGoingAway);
+}
+
+TEST(HubRelay, FragmentedMessagesArriveWholeAndPingsAreAnswered) {
+    HubServer hub;
+    Peer host(hub.relayHost() + Room, Key);
+    ASSERT_TRUE(host.connected());
+    Peer phone(hub.relayPhone() + Room);
+    ASSERT_TRUE(phone.connected());
+    const qint64 id = host.nextMessage().value("o").toInteger();
+    // Qt's client cuts every message into frames of at most this many bytes.
+    phone.Socket.setOutgoingFrameSize(16);
+    host.Socket.setOutgoingFrameSize(16);
+    const QString hello = R"({"t":"hello","name":")" + QString(300, QChar(0xe9)) + R"("})";
+    phone.Socket.sendTextMessage(hello);
+    EXPECT_EQ(host.nextMessage(), QJsonObject({{"m", id}, {"d", hello}}));
+    host.Socket.sendTextMessage(compact({{"m", id}, {"d", "slot 2"}}));
+    EXPECT_EQ(phone.nextText(), "slot 2");
+
+    QByteArray echoed;
+    QObject::connect(&phone.Socket, &QWebSocket::pong,
+                     [&](quint64, const QByteArray& payload) { echoed = payload; });
+    phone.Socket.ping("are you there");
+    EXPECT_TRUE(waitFor([&] { return echoed == "are you there"; }));
+}
+
+TEST(HubRelay, AMessageMayArriveAByteAtATime) {
+    HubServer hub;
+    Peer host(hub.relayHost() + Room, Key);
+    ASSERT_TRUE(host.connected());
+    const int phone =
+        hostile::openWebSocket(hub.port(), "/relay/phone?room=" + Room.toLatin1(), {}, "127.0.0.1");
+    ASSERT_GE(phone, 0);
+    const qint64 id = host.nextMessage().value("o").toInteger();
+    // Every byte its own segment: the hub reads the frame in as many pieces as it is given.
+    const int on = 1;
+    ::setsockopt(phone, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const QByteArray press = R"({"t":"b","b":256})";
+    for (const char byte : hostile::textFrame(press))
+        hostile::sendAll(phone, QByteArray(1, byte));
+    EXPECT_EQ(host.nextMessage(), QJsonObject({{"m", id}, {"d", QString(press)}}));
+    ::close(phone);
+}
+
+TEST(HubRelay, AMessageOverTheLimitClosesItsConnectionAlone) {
+    HubServer hub;
+    Peer host(hub.relayHost() + Room, Key);
+    ASSERT_TRUE(host.connected());
+    // 16 KiB is the relay's limit for a message, whole: over it in one frame or in fragments.
+    for (const int frameSize : {1 << 20, 4096}) {
+        Peer phone(hub.relayPhone() + Room);
+        ASSERT_TRUE(phone.connected());
+        const qint64 id = host.nextMessage().value("o").toInteger();
+        phone.Socket.setOutgoingFrameSize(frameSize);
+        // At the limit the connection stays (the text, too long for a phone's pad, is dropped).
+        phone.Socket.sendTextMessage(QString(16 * 1024, 'x'));
+        phone.Socket.sendTextMessage("kept");
+        EXPECT_EQ(host.nextMessage(), QJsonObject({{"m", id}, {"d", "kept"}}));
+        phone.Socket.sendTextMessage(QString(16 * 1024 + 1, 'x'));
+        ASSERT_TRUE(phone.closed()) << frameSize;
+        EXPECT_EQ(phone.CloseCode, QWebSocketProtocol::CloseCodeTooMuchData) << frameSize;
+        EXPECT_EQ(host.nextMessage(), QJsonObject({{"c", id}}));
+    }
 }

@@ -247,6 +247,57 @@ void roomTakeover(Context& context) {
     EXPECT_TRUE(heard[1].contains("hello"));
 }
 
+// Frames no WebSocket client may send: each closes its own connection with the code RFC 6455
+// gives, and nothing of it reaches the room's computer, which still hears its rightful phone.
+void relayFramesBreakingTheProtocol(Context& context) {
+    const QByteArray room = roomOf(Key);
+    const int host = openWebSocket(context.port(), "/relay/host?room=" + room,
+                                   {{"X-Veltrano-Pairing-Key", Key}}, "127.0.0.1");
+    ASSERT_GE(host, 0);
+    context.sockets.append(host);
+    const QByteArray press = R"({"t":"b","b":256})";
+    QByteArray reserved = textFrame(press);
+    reserved[0] = char(0xC1); // RSV1, with no extension agreed
+    const QByteArray mask("\x01\x02\x03\x04", 4);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int code;
+    } breaches[] = {
+        {"unmasked", textFrame(press, false), 1002},
+        {"a reserved bit", reserved, 1002},
+        {"a continuation with no message", QByteArray("\x80\x80", 2) + mask, 1002},
+        {"16 KiB and one byte", QByteArray("\x81\xFE\x40\x01", 4) + mask, 1009},
+        {"a 64-bit length", QByteArray("\x81\xFF\x00\x00\x00\x01\x00\x00\x00\x00", 10) + mask, 1009},
+    };
+    for (const auto& breach : breaches) {
+        const int attacker = openWebSocket(context.port(), "/relay/phone?room=" + room, {}, "127.0.0.2");
+        ASSERT_GE(attacker, 0) << breach.what;
+        context.sockets.append(attacker);
+        sendAll(attacker, breach.bytes);
+        bool closed = false;
+        int code = 0;
+        QDeadlineTimer deadline(30'000);
+        while (!closed && !deadline.hasExpired())
+            readTexts(attacker, &closed, &code);
+        EXPECT_TRUE(closed) << breach.what;
+        EXPECT_EQ(code, breach.code) << breach.what;
+    }
+    const int phone = openWebSocket(context.port(), "/relay/phone?room=" + room, {}, "127.0.0.3");
+    ASSERT_GE(phone, 0);
+    context.sockets.append(phone);
+    sendAll(phone, textFrame(R"({"t":"hello"})"));
+    // Each attacker joined and left ({"o"} and {"c"}); the one text the computer hears is the phone's.
+    QList<QByteArray> texts;
+    QDeadlineTimer deadline(30'000);
+    while (!(!texts.isEmpty() && texts.last().contains("hello")) && !deadline.hasExpired())
+        texts += readTexts(host);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.last().contains("hello"));
+    for (const QByteArray& text : texts)
+        EXPECT_FALSE(text.contains(R"("m")") && !text.contains("hello")) << text.toStdString();
+}
+
 void mailHeaderInjection(Context& context) {
     const QByteArray injected = "victim@example.org\r\nBcc: everyone@example.org";
     const QJsonObject signUp{{"client_id", QString(ClientId)},
@@ -346,6 +397,7 @@ const Attack Attacks[] = {
     {"CardBodiesWithoutToken", {}, false, cardBodiesWithoutToken},
     {"RoomsFromOneAddress", {}, false, roomsFromOneAddress},
     {"RoomTakeoverWithoutTheKey", {}, false, roomTakeover},
+    {"RelayFramesBreakingTheProtocol", {}, false, relayFramesBreakingTheProtocol},
     {"MailHeaderInjection", {}, false, mailHeaderInjection},
     {"ResetMailFlood", {}, false, resetMailFlood},
     {"EventFloodAndInventedGames", {}, false, eventFlood},

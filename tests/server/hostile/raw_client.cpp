@@ -148,11 +148,12 @@ QByteArray textFrame(const QByteArray& text, bool masked) {
     return frame;
 }
 
-QList<QByteArray> readTexts(int fd, bool* closed) {
+QList<QByteArray> readTexts(int fd, bool* closed, int* closeCode) {
     bool ended = false;
     const QByteArray bytes = readUntil(
         fd, 1000, [](const QByteArray&) { return false; }, &ended);
     if (closed) *closed = ended;
+    if (closeCode) *closeCode = 0;
     QList<QByteArray> texts;
     for (qsizetype at = 0; at + 2 <= bytes.size();) {
         const int opcode = bytes[at] & 0x0f;
@@ -165,6 +166,8 @@ QList<QByteArray> readTexts(int fd, bool* closed) {
         if (at + header + length > bytes.size()) break;
         if (opcode == 1) texts.append(bytes.mid(at + header, length));
         if (opcode == 8 && closed) *closed = true;
+        if (opcode == 8 && closeCode && length >= 2)
+            *closeCode = quint8(bytes[at + header]) << 8 | quint8(bytes[at + header + 1]);
         at += header + length;
     }
     return texts;

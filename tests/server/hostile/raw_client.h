@@ -37,7 +37,8 @@ int openWebSocket(quint16 port, const QByteArray& pathAndQuery, const Headers& h
 // One text frame as a client sends it, masked unless `masked` is false.
 QByteArray textFrame(const QByteArray& text, bool masked = true);
 // Reads whatever frames arrive within a moment and returns their text payloads (server frames
-// are unmasked); "closed" when the server closed the connection.
-QList<QByteArray> readTexts(int fd, bool* closed = nullptr);
+// are unmasked); "closed" when the server closed the connection, "closeCode" the code of its close
+// frame (0 when none came).
+QList<QByteArray> readTexts(int fd, bool* closed = nullptr, int* closeCode = nullptr);
 
 } // namespace hostile
