@@ -1,6 +1,7 @@
 #include "tests/server/hostile/raw_client.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -13,6 +14,12 @@ namespace hostile {
 namespace {
 
 constexpr int AnswerMilliseconds = 60'000;
+
+// Frames that came in the same read as a WebSocket's 101 answer, by socket, for its next read.
+QHash<int, QByteArray>& afterHandshake() {
+    static QHash<int, QByteArray> bytes;
+    return bytes;
+}
 
 sockaddr_in loopback(const char* address, quint16 port) {
     sockaddr_in socketAddress{};
@@ -40,10 +47,37 @@ template <class Done> QByteArray readUntil(int fd, int milliseconds, Done done, 
     return received;
 }
 
+// What a server's (unmasked) frames say: their texts, and whether a close frame came, with its code.
+struct ServerFrames {
+    QList<QByteArray> texts;
+    bool closed = false;
+    int closeCode = 0;
+};
+ServerFrames serverFrames(const QByteArray& bytes) {
+    ServerFrames frames;
+    for (qsizetype at = 0; at + 2 <= bytes.size();) {
+        const int opcode = bytes[at] & 0x0f;
+        qint64 length = bytes[at + 1] & 0x7f;
+        qsizetype header = 2;
+        if (length == 126 && at + 4 <= bytes.size()) {
+            length = (quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]);
+            header = 4;
+        }
+        if (at + header + length > bytes.size()) break;
+        if (opcode == 1) frames.texts.append(bytes.mid(at + header, length));
+        if (opcode == 8) frames.closed = true;
+        if (opcode == 8 && length >= 2)
+            frames.closeCode = quint8(bytes[at + header]) << 8 | quint8(bytes[at + header + 1]);
+        at += header + length;
+    }
+    return frames;
+}
+
 } // namespace
 
 int connectFrom(const char* source, quint16 port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    afterHandshake().remove(fd); // left by an earlier socket of the same number
     const sockaddr_in from = loopback(source, 0);
     const sockaddr_in to = loopback("127.0.0.1", port);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
@@ -127,6 +161,7 @@ int openWebSocket(quint16 port, const QByteArray& pathAndQuery, const Headers& h
         ::close(fd);
         return -1;
     }
+    afterHandshake()[fd] = answer.mid(answer.indexOf("\r\n\r\n") + 4);
     return fd;
 }
 
@@ -150,27 +185,15 @@ QByteArray textFrame(const QByteArray& text, bool masked) {
 
 QList<QByteArray> readTexts(int fd, bool* closed, int* closeCode) {
     bool ended = false;
-    const QByteArray bytes = readUntil(
-        fd, 1000, [](const QByteArray&) { return false; }, &ended);
-    if (closed) *closed = ended;
-    if (closeCode) *closeCode = 0;
-    QList<QByteArray> texts;
-    for (qsizetype at = 0; at + 2 <= bytes.size();) {
-        const int opcode = bytes[at] & 0x0f;
-        qint64 length = bytes[at + 1] & 0x7f;
-        qsizetype header = 2;
-        if (length == 126 && at + 4 <= bytes.size()) {
-            length = (quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]);
-            header = 4;
-        }
-        if (at + header + length > bytes.size()) break;
-        if (opcode == 1) texts.append(bytes.mid(at + header, length));
-        if (opcode == 8 && closed) *closed = true;
-        if (opcode == 8 && closeCode && length >= 2)
-            *closeCode = quint8(bytes[at + header]) << 8 | quint8(bytes[at + header + 1]);
-        at += header + length;
-    }
-    return texts;
+    QByteArray bytes = afterHandshake().take(fd);
+    // A close frame ends the reading: the server waits for our answer to it, which never comes.
+    if (!serverFrames(bytes).closed)
+        bytes += readUntil(
+            fd, 1000, [&](const QByteArray& more) { return serverFrames(bytes + more).closed; }, &ended);
+    const ServerFrames frames = serverFrames(bytes);
+    if (closed) *closed = ended || frames.closed;
+    if (closeCode) *closeCode = frames.closeCode;
+    return frames.texts;
 }
 
 } // namespace hostile

@@ -36,9 +36,9 @@ Answer request(quint16 port, const QByteArray& method, const QByteArray& path, c
 int openWebSocket(quint16 port, const QByteArray& pathAndQuery, const Headers& headers, const char* source);
 // One text frame as a client sends it, masked unless `masked` is false.
 QByteArray textFrame(const QByteArray& text, bool masked = true);
-// Reads whatever frames arrive within a moment and returns their text payloads (server frames
-// are unmasked); "closed" when the server closed the connection, "closeCode" the code of its close
-// frame (0 when none came).
+// Reads whatever frames arrive within a moment, or up to the server's close frame, and returns
+// their text payloads (server frames are unmasked); "closed" when the server closed the
+// connection or sent its close frame, "closeCode" the code of that frame (0 when none came).
 QList<QByteArray> readTexts(int fd, bool* closed = nullptr, int* closeCode = nullptr);
 
 } // namespace hostile
