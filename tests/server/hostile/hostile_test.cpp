@@ -224,25 +224,37 @@ void roomsFromOneAddress(Context& context) {
     EXPECT_LE(opened, 4);
 }
 
-void roomTakeover(Context& context) {
-    const QByteArray room = roomOf(Key);
-    const int host = openWebSocket(context.port(), "/relay/host?room=" + room,
+// The rightful computer's room, opened from 127.0.0.1 with the pairing key: its socket.
+int rightfulHost(Context& context) {
+    const int host = openWebSocket(context.port(), "/relay/host?room=" + roomOf(Key),
                                    {{"X-Veltrano-Pairing-Key", Key}}, "127.0.0.1");
-    ASSERT_GE(host, 0);
-    context.sockets.append(host);
-    EXPECT_EQ(openWebSocket(context.port(), "/relay/host?room=" + room, {}, "127.0.0.2"), -1);
-    EXPECT_EQ(openWebSocket(context.port(), "/relay/host?room=" + room,
-                            {{"X-Veltrano-Pairing-Key", "guessed123"}}, "127.0.0.2"),
-              -1);
-    // The rightful computer still hears its phone.
-    const int phone = openWebSocket(context.port(), "/relay/phone?room=" + room, {}, "127.0.0.3");
-    ASSERT_GE(phone, 0);
+    if (host >= 0) context.sockets.append(host);
+    return host;
+}
+
+// A rightful phone joins the room and says hello: every text its computer hears up to the hello.
+QList<QByteArray> helloFromAPhone(Context& context, int host) {
+    const int phone = openWebSocket(context.port(), "/relay/phone?room=" + roomOf(Key), {}, "127.0.0.3");
+    if (phone < 0) return {};
     context.sockets.append(phone);
     sendAll(phone, textFrame(R"({"t":"hello"})"));
     QList<QByteArray> heard;
     QDeadlineTimer deadline(30'000);
-    while (heard.size() < 2 && !deadline.hasExpired())
+    while ((heard.isEmpty() || !heard.last().contains("hello")) && !deadline.hasExpired())
         heard += readTexts(host);
+    return heard;
+}
+
+void roomTakeover(Context& context) {
+    const QByteArray room = roomOf(Key);
+    const int host = rightfulHost(context);
+    ASSERT_GE(host, 0);
+    EXPECT_EQ(openWebSocket(context.port(), "/relay/host?room=" + room, {}, "127.0.0.2"), -1);
+    EXPECT_EQ(openWebSocket(context.port(), "/relay/host?room=" + room,
+                            {{"X-Veltrano-Pairing-Key", "guessed123"}}, "127.0.0.2"),
+              -1);
+    // The rightful computer still hears its phone: that it joined, then its hello.
+    const QList<QByteArray> heard = helloFromAPhone(context, host);
     ASSERT_EQ(heard.size(), 2);
     EXPECT_TRUE(heard[1].contains("hello"));
 }
@@ -251,10 +263,8 @@ void roomTakeover(Context& context) {
 // gives, and nothing of it reaches the room's computer, which still hears its rightful phone.
 void relayFramesBreakingTheProtocol(Context& context) {
     const QByteArray room = roomOf(Key);
-    const int host = openWebSocket(context.port(), "/relay/host?room=" + room,
-                                   {{"X-Veltrano-Pairing-Key", Key}}, "127.0.0.1");
+    const int host = rightfulHost(context);
     ASSERT_GE(host, 0);
-    context.sockets.append(host);
     const QByteArray press = R"({"t":"b","b":256})";
     QByteArray reserved = textFrame(press);
     reserved[0] = char(0xC1); // RSV1, with no extension agreed
@@ -283,15 +293,8 @@ void relayFramesBreakingTheProtocol(Context& context) {
         EXPECT_TRUE(closed) << breach.what;
         EXPECT_EQ(code, breach.code) << breach.what;
     }
-    const int phone = openWebSocket(context.port(), "/relay/phone?room=" + room, {}, "127.0.0.3");
-    ASSERT_GE(phone, 0);
-    context.sockets.append(phone);
-    sendAll(phone, textFrame(R"({"t":"hello"})"));
     // Each attacker joined and left ({"o"} and {"c"}); the one text the computer hears is the phone's.
-    QList<QByteArray> texts;
-    QDeadlineTimer deadline(30'000);
-    while (!(!texts.isEmpty() && texts.last().contains("hello")) && !deadline.hasExpired())
-        texts += readTexts(host);
+    const QList<QByteArray> texts = helloFromAPhone(context, host);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.last().contains("hello"));
     for (const QByteArray& text : texts)
