@@ -82,7 +82,7 @@ void WebSocketConnection::readAvailable() {
     size_t used = 0;
     bool reading = true;
     while (reading && !Ended) {
-        Event event = Reader.Next(std::string_view(Inbox).substr(used));
+        const Event event = Reader.Next(std::string_view(Inbox).substr(used));
         used += event.Used;
         if (event.What == Event::Kind::Wait) break;
         reading = handle(event);
@@ -94,7 +94,7 @@ void WebSocketConnection::readAvailable() {
         Inbox.clear();
 }
 
-bool WebSocketConnection::handle(Event& event) {
+bool WebSocketConnection::handle(const Event& event) {
     if (event.What == Event::Kind::Fail) {
         fail(event.Code, event.Code == websocket::MessageTooBig ? "message too big" : "protocol error");
         return false;

@@ -58,7 +58,7 @@ class WebSocketConnection : public QObject {
   private:
     void readAvailable();
     // Handles one event; false when nothing more is to be read.
-    bool handle(websocket::MessageReader::Event& event);
+    bool handle(const websocket::MessageReader::Event& event);
     void fail(websocket::CloseCode code, const char* reason);
     void end();
     void write(const std::string& frame);
