@@ -13,7 +13,7 @@ std::string Masked(uint8_t opcode, std::string_view payload) {
 
 } // namespace
 
-TEST(Frames, ServerFramesAreUnmaskedWithTheShortestLength) {
+TEST(WebSocketFrames, ServerFramesAreUnmaskedWithTheShortestLength) {
     EXPECT_EQ(EncodeFrame(Text, "{\"mac\":\"x\"}"), "\x81\x0b{\"mac\":\"x\"}");
     EXPECT_EQ(EncodeFrame(Pong, std::string(125, 'p')).substr(0, 2), "\x8a\x7d");
     EXPECT_EQ(EncodeFrame(Text, std::string(126, 't')).substr(0, 4), std::string("\x81\x7e\x00\x7e", 4));
@@ -27,7 +27,7 @@ TEST(Frames, ServerFramesAreUnmaskedWithTheShortestLength) {
     EXPECT_EQ(back.Payload.size(), 1500u);
 }
 
-TEST(Frames, ReadsWhatTheRulesAllowAndSaysWhyTheRestIsRefused) {
+TEST(WebSocketFrames, ReadsWhatTheRulesAllowAndSaysWhyTheRestIsRefused) {
     const FrameRules client{true, 1024};
     const struct {
         const char* What;
@@ -57,7 +57,7 @@ TEST(Frames, ReadsWhatTheRulesAllowAndSaysWhyTheRestIsRefused) {
     }
 }
 
-TEST(Frames, ReadsFinReservedBitsAndOpcode) {
+TEST(WebSocketFrames, ReadsFinReservedBitsAndOpcode) {
     std::string fragment = Masked(Text, "abc");
     fragment[0] = static_cast<char>(0x41); // RSV2 set, FIN clear
     const Frame frame = NextFrame(fragment + "next", {true, 1024});

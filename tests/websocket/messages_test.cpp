@@ -43,7 +43,7 @@ std::vector<Event> Read(const std::string& bytes, size_t step) {
 
 } // namespace
 
-TEST(Messages, PutsFragmentsTogetherAroundControlFramesWhateverTheReads) {
+TEST(WebSocketMessages, PutsFragmentsTogetherAroundControlFramesWhateverTheReads) {
     // The text is as long as the limit allows; the ping comes when less room is left than it carries.
     const std::string text = std::string(Limit - 3, 'h') + "ell";
     const std::string bytes = Fragment(Text, text.substr(0, Limit - 3)) + Final(Ping, "are you there") +
@@ -69,7 +69,7 @@ TEST(Messages, PutsFragmentsTogetherAroundControlFramesWhateverTheReads) {
     EXPECT_EQ(bare[0].Code, NoStatus);
 }
 
-TEST(Messages, EveryBreachOfTheProtocolFailsWithItsCode) {
+TEST(WebSocketMessages, EveryBreachOfTheProtocolFailsWithItsCode) {
     const struct {
         const char* What;
         std::string Bytes;
