@@ -37,7 +37,7 @@ static_assert(sizeof(GPUColor) == 4);
 
 // Screen position in pixels and texture position already divided by 1024.
 struct GPUVertex {
-    float x = 0, y = 0, u = 0, v = 0;
+    float x = 0, y = 0, u = 0, v = 0; // NOLINT(readability-identifier-naming): a vertex's usual names
 };
 
 // Corners in the order top-left, top-right, bottom-left, bottom-right (before rotation).

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 extern "C" {
+// The API's own spelling, not ours.
+// NOLINTBEGIN(readability-identifier-naming)
 
 #define RETRO_API_VERSION 1
 
@@ -200,4 +202,5 @@ RETRO_API size_t retro_get_memory_size(unsigned id);
 RETRO_API void retro_cheat_reset(void);
 RETRO_API void retro_cheat_set(unsigned index, bool enabled, const char* code);
 
+// NOLINTEND(readability-identifier-naming)
 } // extern "C"
