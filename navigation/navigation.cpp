@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 namespace {
-VLTShell* currentShell = nullptr;
+VLTShell* CurrentShell = nullptr;
 }
 
 bool VLTNavForKey(const QKeyEvent& event, VLTNav& nav) {
@@ -23,9 +23,9 @@ bool VLTNavForKey(const QKeyEvent& event, VLTNav& nav) {
 }
 
 VLTShell* VLTApp() {
-    return currentShell;
+    return CurrentShell;
 }
 
 void VLTSetApp(VLTShell* shell) {
-    currentShell = shell;
+    CurrentShell = shell;
 }
