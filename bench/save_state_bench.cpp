@@ -1,7 +1,9 @@
 // Saving and loading a state from the pause menu, as the player does it: the core's state
-// serialized, the picture read back and shrunk to a thumbnail, both written to their slot files
-// (temporary file and rename); and loading it back (read, checked, restored). In the real shell
-// and window, playing Star Catcher. Needs an X display (run under xvfb-run).
+// serialized, the picture read back and shrunk to a thumbnail, both handed to the thread that
+// writes their slot files (temporary file, flush to the disk, rename); and loading it back (read,
+// checked, restored). The time is what the player waits for; `on_disk_ms` is how long a save
+// takes until its files are on the disk. In the real shell and window, playing Star Catcher.
+// Needs an X display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -70,15 +72,27 @@ void BM_SaveAndLoadStateFromTheMenu(benchmark::State& state) {
         return;
     }
     VLTPlaySession& session = *playing.shell->session();
+    veltrano::host::SaveSlots& slots = session.stateSlots();
     const bool load = state.range(0) == 1;
     session.saveSlot(0);
+    slots.Finish();
+    double onDisk = 0;
     for (auto _ : state) {
-        if (load)
+        QElapsedTimer clock;
+        clock.start();
+        if (load) {
             session.loadSlot(0);
-        else
+        } else {
             session.saveSlot(0);
+            // The next save would wait for this one's files: that wait is not the next save's.
+            state.PauseTiming();
+            slots.Finish();
+            onDisk += double(clock.nsecsElapsed()) / 1e6;
+            state.ResumeTiming();
+        }
     }
     if (!session.notice().startsWith(load ? "Loaded" : "Saved")) state.SkipWithError("the slot failed");
+    if (!load) state.counters["on_disk_ms"] = onDisk / double(state.iterations());
     state.SetLabel(load ? "load" : "save");
 }
 BENCHMARK(BM_SaveAndLoadStateFromTheMenu)

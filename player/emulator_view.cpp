@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QOpenGLFunctions>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,16 +37,16 @@ constexpr std::pair<int, int> RequiredOpenGL{3, 2};
 // The pointer hides over a game after this long without moving.
 constexpr int PointerIdleMs = 2000;
 
-// Written by a label over the view: Qt's own OpenGL painting needs the context that is missing.
-void ShowProblem(QWidget& view, const QString& problem) {
+// Written by a label in the view, in place of the game's window: the OpenGL drawing needs what is
+// missing.
+void ShowProblem(QWidget& view, QWidget& game, const QString& problem) {
+    game.hide();
     auto* label = new QLabel(
         QCoreApplication::translate("VLTEmulatorView", "%1\n\nPress Escape to leave.").arg(problem), &view);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setStyleSheet("color: white; background: transparent; font-size: 16pt; margin: 40px;");
-    auto* layout = new QVBoxLayout(&view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label);
+    view.layout()->addWidget(label);
 }
 
 // The audio thread's side of the ring; the output's interleaved samples are the ring's frames.
@@ -75,20 +76,29 @@ void ClearPorts() {
 
 VLTEmulatorView::VLTEmulatorView(const Paths& paths, platform::GameControllers& controllers,
                                  std::function<void(Request)> request, QWidget* parent)
-    : QOpenGLWidget(parent), controllers(controllers), request(std::move(request)), input(controllers) {
+    : QWidget(parent), controllers(controllers), request(std::move(request)), input(controllers) {
     QSurfaceFormat format;
     format.setVersion(RequiredOpenGL.first, RequiredOpenGL.second);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setSwapInterval(1);
-    format.setAlphaBufferSize(8);
-    setFormat(format);
+    surface = new host::GameWindow(format, {[this] { exposed(); }, [this] { wakePointer(); }});
+    container = QWidget::createWindowContainer(surface, this);
+    container->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(container);
+    // Black behind the game while its window is made, and behind a reason it cannot start.
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     pointerTimer = new QTimer(this);
     pointerTimer->setSingleShot(true);
     pointerTimer->setInterval(PointerIdleMs);
     connect(pointerTimer, &QTimer::timeout, this, [this] {
-        if (!held) setCursor(Qt::BlankCursor);
+        if (!held) setPointer(false);
     });
     pointerTimer->start();
 
@@ -108,10 +118,39 @@ VLTEmulatorView::~VLTEmulatorView() {
     stop();
 }
 
-void VLTEmulatorView::initializeGL() {
-    if (running || failed) return;
+void VLTEmulatorView::exposed() {
+    if (running) {
+        // A running game draws its next frame soon enough.
+        if (held || paused) present();
+        return;
+    }
+    if (started || failed) return;
+    started = true;
+    // Black until the game's first frame.
+    if (makeCurrent()) {
+        QOpenGLFunctions& gl = *surface->Context()->functions();
+        gl.glClearColor(0, 0, 0, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        surface->Swap();
+        doneCurrent();
+    }
+    // Not from inside the window system's event: the game's start takes a while.
+    QTimer::singleShot(0, this, &VLTEmulatorView::start);
+}
+
+void VLTEmulatorView::start() {
+    if (!makeCurrent()) {
+        // As an OpenGL widget did: the view stays black, and the terminal says why.
+        std::fputs("veltrano: no OpenGL context could be made for the game\n", stderr);
+        failed = true;
+        return;
+    }
+    const struct Done {
+        VLTEmulatorView* view;
+        ~Done() { view->doneCurrent(); }
+    } done{this};
     // The core's renderer and the presenter call OpenGL 3.2 functions a 3.0 driver lacks.
-    const QSurfaceFormat got = context()->format();
+    const QSurfaceFormat got = surface->Context()->format();
     if (got.version() < qMakePair(RequiredOpenGL.first, RequiredOpenGL.second)) {
         // The terminal's line stays in English, like every other line the program writes there.
         static const char* const Needs =
@@ -125,7 +164,7 @@ void VLTEmulatorView::initializeGL() {
         };
         std::fprintf(stderr, "%s\n", versions(QString::fromUtf8(Needs)).toUtf8().constData());
         failed = true;
-        ShowProblem(*this, versions(QCoreApplication::translate("VLTEmulatorView", Needs)));
+        ShowProblem(*this, *container, versions(QCoreApplication::translate("VLTEmulatorView", Needs)));
         return;
     }
     host::HandCoreItsCallbacks();
@@ -156,9 +195,10 @@ void VLTEmulatorView::initializeGL() {
     // running the BIOS's "no cartridge" screen, and the program ends with a failure.
     if (!Host().CoreError.empty() && !Host().RomPath.empty()) {
         failed = true;
-        ShowProblem(*this, QCoreApplication::translate("VLTEmulatorView", "%1 is not a V32 cartridge: %2")
-                               .arg(QFileInfo(QString::fromStdString(Host().RomPath)).fileName(),
-                                    QString::fromStdString(Host().CoreError)));
+        ShowProblem(*this, *container,
+                    QCoreApplication::translate("VLTEmulatorView", "%1 is not a V32 cartridge: %2")
+                        .arg(QFileInfo(QString::fromStdString(Host().RomPath)).fileName(),
+                             QString::fromStdString(Host().CoreError)));
         return;
     }
     Host().Latch.Clear();
@@ -194,16 +234,21 @@ void VLTEmulatorView::renderFrame() {
         fastForward = fast;
         applyGain();
     }
-    makeCurrent();
+    if (!makeCurrent()) return;
     const int frames = pacer.FramesToRun(platform::MonotonicSeconds(), fastForward);
     connectPorts();
     const host::ConsoleFrameSteps steps{
         [this] { return running && !held; },
         [this](const host::TestScript::Actions& actions) {
-            // The view's framebuffer holds the picture presented last.
-            for (const std::string& shot : actions.Shots)
-                presenter.SaveScreenshot(defaultFramebufferObject(), backingWidth(), backingHeight(),
-                                         QString::fromStdString(shot));
+            if (!actions.Shots.empty()) {
+                // The picture presented last, drawn again where the next frame will go.
+                const int width = surface->BackingWidth(), height = surface->BackingHeight();
+                presenter.Present(surface->DefaultFramebuffer(), width, height,
+                                  host::Presenter::Layers::Game);
+                for (const std::string& shot : actions.Shots)
+                    presenter.SaveScreenshot(surface->DefaultFramebuffer(), width, height,
+                                             QString::fromStdString(shot));
+            }
             if (actions.Quit) QTimer::singleShot(0, this, [this] { request(Request::Leave); });
             if (actions.Exit) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         },
@@ -212,8 +257,36 @@ void VLTEmulatorView::renderFrame() {
             retro_run();
         }};
     host::RunConsoleFrames(frames, gathered.Masks, script ? &*script : nullptr, frame, steps);
+    if (frames > 0 && running) {
+        presenter.Present(surface->DefaultFramebuffer(), surface->BackingWidth(), surface->BackingHeight(),
+                          host::Presenter::Layers::GameAndOverlay);
+        surface->Swap();
+    }
     doneCurrent();
-    update();
+}
+
+void VLTEmulatorView::present() {
+    if (!running || !makeCurrent()) return;
+    presenter.Present(surface->DefaultFramebuffer(), surface->BackingWidth(), surface->BackingHeight(),
+                      host::Presenter::Layers::GameAndOverlay);
+    surface->Swap();
+    doneCurrent();
+}
+
+void VLTEmulatorView::setOverlay(const QImage& overlay, const QRect& area) {
+    if (!running || !makeCurrent()) return;
+    presenter.SetOverlay(overlay, area);
+    doneCurrent();
+    // A running game shows it with its next frame.
+    if (held || paused) present();
+}
+
+bool VLTEmulatorView::makeCurrent() {
+    return surface->MakeCurrent();
+}
+
+void VLTEmulatorView::doneCurrent() {
+    surface->DoneCurrent();
 }
 
 void VLTEmulatorView::connectPorts() {
@@ -226,22 +299,6 @@ void VLTEmulatorView::connectPorts() {
                                          change.Connected ? RETRO_DEVICE_JOYPAD : RETRO_DEVICE_NONE);
         std::fputs(host::PortMessage(change).c_str(), stderr);
     }
-}
-
-void VLTEmulatorView::paintGL() {
-    if (!running || failed) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        return;
-    }
-    presenter.Present(defaultFramebufferObject(), backingWidth(), backingHeight());
-}
-
-int VLTEmulatorView::backingWidth() const {
-    return int(width() * devicePixelRatioF());
-}
-int VLTEmulatorView::backingHeight() const {
-    return int(height() * devicePixelRatioF());
 }
 
 void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
@@ -273,7 +330,7 @@ void VLTEmulatorView::keyPressEvent(QKeyEvent* event) {
         return;
     switch (keyboard.Press(key, control)) {
     case Result::LeaveGame: request(Request::Leave); break;
-    case Result::NotOurs: QOpenGLWidget::keyPressEvent(event); break;
+    case Result::NotOurs: QWidget::keyPressEvent(event); break;
     case Result::Handled: break;
     }
 }
@@ -287,12 +344,23 @@ void VLTEmulatorView::keyReleaseEvent(QKeyEvent* event) {
 
 void VLTEmulatorView::mouseMoveEvent(QMouseEvent* event) {
     wakePointer();
-    QOpenGLWidget::mouseMoveEvent(event);
+    QWidget::mouseMoveEvent(event);
 }
 
 void VLTEmulatorView::wakePointer() {
-    unsetCursor();
+    setPointer(true);
     pointerTimer->start();
+}
+
+void VLTEmulatorView::setPointer(bool visible) {
+    // The game's window has a pointer of its own: the widget's shows where the window is not.
+    if (visible) {
+        unsetCursor();
+        surface->unsetCursor();
+    } else {
+        setCursor(Qt::BlankCursor);
+        surface->setCursor(Qt::BlankCursor);
+    }
 }
 
 void VLTEmulatorView::setHeld(bool hold, bool holdBack) {
@@ -303,7 +371,7 @@ void VLTEmulatorView::setHeld(bool hold, bool holdBack) {
     if (held) {
         // The pointer is needed over a menu.
         pointerTimer->stop();
-        unsetCursor();
+        setPointer(true);
     } else {
         pacer.Restart(platform::MonotonicSeconds());
         if (holdBack) input.HoldBackHeldButtons();
@@ -325,14 +393,13 @@ void VLTEmulatorView::applyGain() {
     if (audio) audio->SetGain(held || fastForward ? 0.0f : volume);
 }
 
-std::optional<std::vector<uint8_t>> VLTEmulatorView::saveState() {
-    if (!running) return std::nullopt;
-    std::vector<uint8_t> state(retro_serialize_size());
-    makeCurrent();
+bool VLTEmulatorView::saveState(std::vector<uint8_t>& state) {
+    if (!running || !makeCurrent()) return false;
+    // Resizing to the size it had keeps the storage, already touched, as it is.
+    state.resize(retro_serialize_size());
     const bool saved = retro_serialize(state.data(), state.size());
     doneCurrent();
-    if (!saved) return std::nullopt;
-    return state;
+    return saved;
 }
 
 bool VLTEmulatorView::loadState(const std::vector<uint8_t>& state) {
@@ -340,11 +407,9 @@ bool VLTEmulatorView::loadState(const std::vector<uint8_t>& state) {
     if (!running || state.size() != retro_serialize_size()) return false;
     // The core checks the cartridge and BIOS before changing anything, but a renderer error
     // found after restoring also fails: the state of a moment ago puts everything back then.
-    const std::optional<std::vector<uint8_t>> before = saveState();
-    if (!before) return false;
-    makeCurrent();
+    if (!saveState(undoState) || !makeCurrent()) return false;
     const bool loaded = retro_unserialize(state.data(), state.size());
-    if (!loaded) retro_unserialize(before->data(), before->size());
+    if (!loaded) retro_unserialize(undoState.data(), undoState.size());
     doneCurrent();
     return loaded;
 }

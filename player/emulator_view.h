@@ -1,11 +1,12 @@
-// The game screen: an OpenGL view that runs the console's libretro core in-process, paced to
-// the display, with its sound going to the audio output and its input gathered from the
-// keyboard, game controllers and phones. One exists at a time; the shell makes a new one for
-// every game.
+// The game screen: a view that runs the console's libretro core in-process, paced to the display,
+// draws its frames in a native OpenGL window of its own (with whatever the player's menus put
+// over the game), sends its sound to the audio output and gathers its input from the keyboard,
+// game controllers and phones. One exists at a time; the shell makes a new one for every game.
 #pragma once
 
 #include <QImage>
-#include <QOpenGLWidget>
+#include <QRect>
+#include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "player/frame_pacing.h"
 #include "player/game_input.h"
+#include "player/game_window.h"
 #include "player/keyboard_map.h"
 #include "player/presenter.h"
 #include "player/test_script.h"
@@ -27,7 +29,7 @@ class GameControllers;
 
 class QTimer;
 
-class VLTEmulatorView : public QOpenGLWidget {
+class VLTEmulatorView : public QWidget {
   public:
     struct Paths {
         std::string Rom;             // "" plays the BIOS alone
@@ -62,8 +64,9 @@ class VLTEmulatorView : public QOpenGLWidget {
     // (the game goes on by itself, so no held button closed anything).
     void setHeld(bool held, bool holdBack = true);
     bool isHeld() const { return held; }
-    // The console's state as the core serializes it; nothing when the core cannot.
-    std::optional<std::vector<uint8_t>> saveState();
+    // Serializes the console's state into `state`, reusing its storage; false when the core
+    // cannot.
+    bool saveState(std::vector<uint8_t>& state);
     // Restores a state; false, with the game as it was, when the core refuses it (another
     // cartridge, BIOS or core version, or a size that does not fit).
     bool loadState(const std::vector<uint8_t>& state);
@@ -88,27 +91,37 @@ class VLTEmulatorView : public QOpenGLWidget {
     bool cardChangedSinceStart() const;
     // Console frames run so far.
     int64_t frames() const { return frame; }
+    // Draws `overlay` over the game from now on (null: nothing): a premultiplied ARGB32 picture of
+    // the view's size in device pixels, of which only `area` holds anything. Shown at once while
+    // the game is held, with the next frame otherwise.
+    void setOverlay(const QImage& overlay, const QRect& area);
 
   protected:
-    void initializeGL() override;
-    void paintGL() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    // Starts the game once its window is on the screen.
+    void start();
+    void exposed();
     void renderFrame();
+    // Draws the last picture, and the overlay, and shows them.
+    void present();
+    bool makeCurrent();
+    void doneCurrent();
+    void setPointer(bool visible);
     void appActive();
     void appInactive();
     void connectPorts();
     void applyGain();
     // Shows the pointer, and hides it again after a moment without movement while playing.
     void wakePointer();
-    int backingWidth() const;
-    int backingHeight() const;
 
     veltrano::platform::GameControllers& controllers;
     std::function<void(Request)> request;
+    veltrano::host::GameWindow* surface = nullptr; // owned by its container
+    QWidget* container = nullptr;
     veltrano::host::GameInput input;
     veltrano::host::PadWatch padWatch;
     std::unique_ptr<veltrano::platform::DisplayLink> link;
@@ -116,6 +129,7 @@ class VLTEmulatorView : public QOpenGLWidget {
     veltrano::host::Presenter presenter;
     veltrano::host::FramePacer pacer;
     std::optional<veltrano::host::TestScript> script;
+    bool started = false;
     bool running = false;
     bool paused = false;
     bool failed = false;
@@ -128,4 +142,7 @@ class VLTEmulatorView : public QOpenGLWidget {
     std::optional<std::string> cardAtStart; // nothing: there was no card file
     veltrano::host::KeyboardButtons keyboard;
     int64_t frame = 0;
+    // The state of the moment before a load, kept from load to load: a fresh buffer of a state's
+    // size costs more in first-touch page faults than the whole load.
+    std::vector<uint8_t> undoState;
 };

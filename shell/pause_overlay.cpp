@@ -45,54 +45,61 @@ QColor Colour(QRgb rgb) {
 
 } // namespace
 
-VLTPauseOverlay::VLTPauseOverlay(QWidget* game, const PauseMenu& menu) : QWidget(game), menu(menu) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(game->rect());
+VLTPauseOverlay::VLTPauseOverlay(VLTEmulatorView* game, const PauseMenu& menu)
+    : QObject(game), game(game), menu(menu) {
     game->installEventFilter(this);
     noticeTimer.setSingleShot(true);
     connect(&noticeTimer, &QTimer::timeout, this, [this] {
         noticeText.clear();
-        refreshVisibility();
+        refresh();
     });
-    hide();
 }
 
-bool VLTPauseOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) setGeometry(static_cast<QWidget*>(watched)->rect());
+bool VLTPauseOverlay::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Resize && (menuUp || !noticeText.isEmpty())) refresh();
     return false;
 }
 
 void VLTPauseOverlay::showMenu(const Content& shown) {
     content = shown;
     menuUp = true;
-    refreshVisibility();
+    refresh();
 }
 
 void VLTPauseOverlay::hideMenu() {
     menuUp = false;
-    refreshVisibility();
+    refresh();
 }
 
 void VLTPauseOverlay::notify(const QString& text) {
     noticeText = text;
     noticeTimer.start(NoticeMs);
-    refreshVisibility();
+    refresh();
 }
 
-void VLTPauseOverlay::refreshVisibility() {
-    setVisible(menuUp || !noticeText.isEmpty());
-    raise();
-    update();
+void VLTPauseOverlay::refresh() {
+    if (!menuUp && noticeText.isEmpty()) {
+        game->setOverlay({}, {});
+        return;
+    }
+    const qreal ratio = game->devicePixelRatioF();
+    QImage picture(game->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const QRectF painted = paint(painter, game->size());
+    painter.end();
+    const QRectF inPixels(painted.topLeft() * ratio, painted.size() * ratio);
+    game->setOverlay(picture, inPixels.toAlignedRect());
 }
 
-void VLTPauseOverlay::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+QRectF VLTPauseOverlay::paint(QPainter& painter, QSize size) {
     painter.setRenderHint(QPainter::Antialiasing);
+    const QTransform canvas = VLTStyle::canvasTransform(size);
     if (menuUp) {
         // The frozen game stays visible, dimmed, around the panel.
-        painter.fillRect(rect(), QColor(12, 11, 22, 170));
-        painter.setTransform(VLTStyle::canvasTransform(size()));
+        painter.fillRect(QRect(QPoint(), size), QColor(12, 11, 22, 170));
+        painter.setTransform(canvas);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Colour(VLTStyle::Panel));
         painter.drawRoundedRect(PanelRect, 18, 18);
@@ -112,10 +119,12 @@ void VLTPauseOverlay::paintEvent(QPaintEvent*) {
         case PauseMenu::Page::Assigning: paintControls(painter); break;
         case PauseMenu::Page::ConfirmQuit: paintQuestion(painter); break;
         }
-    } else {
-        painter.setTransform(VLTStyle::canvasTransform(size()));
+        paintNotice(painter);
+        return QRectF(QPoint(), size);
     }
-    paintNotice(painter);
+    painter.setTransform(canvas);
+    // A pixel around the pill for its antialiased edge.
+    return canvas.mapRect(paintNotice(painter)).adjusted(-1, -1, 1, 1);
 }
 
 void VLTPauseOverlay::paintMain(QPainter& painter) {
@@ -212,8 +221,8 @@ void VLTPauseOverlay::paintQuestion(QPainter& painter) {
                          menu.focus() == 1);
 }
 
-void VLTPauseOverlay::paintNotice(QPainter& painter) {
-    if (noticeText.isEmpty()) return;
+QRectF VLTPauseOverlay::paintNotice(QPainter& painter) {
+    if (noticeText.isEmpty()) return {};
     const QFont font = VLTStyle::font(16, QFont::Medium);
     const qreal width = VLTStyle::textWidth(noticeText, font) + 48;
     const QRectF pill((VLTStyle::CanvasWidth - width) / 2, VLTStyle::CanvasHeight - 44, width, 36);
@@ -221,4 +230,5 @@ void VLTPauseOverlay::paintNotice(QPainter& painter) {
     painter.setBrush(QColor(27, 24, 56, 235));
     painter.drawRoundedRect(pill, 18, 18);
     VLTStyle::drawCentred(painter, pill, noticeText, font, Colour(VLTStyle::MainText));
+    return pill;
 }

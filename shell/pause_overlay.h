@@ -2,20 +2,23 @@
 // with the game's title and the page of the menu (the main items, the four slots with their
 // thumbnails, the buttons of a keyboard or controller, the question before quitting), the pads
 // the game lost, and a short notice line. Outside the menu it shows only the notice ("Loaded
-// slot 2"), over the running game, for a couple of seconds.
+// slot 2"), over the running game, for a couple of seconds. The game's own window draws it: the
+// overlay paints a picture of the view's size and hands it over whenever what it shows changes.
 #pragma once
 
 #include <QImage>
+#include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QWidget>
 #include <array>
 
+#include "player/emulator_view.h"
 #include "shell/pause_menu.h"
 #include "shell/save_slots.h"
 
-class VLTPauseOverlay : public QWidget {
+class VLTPauseOverlay : public QObject {
   public:
     // What the overlay shows besides the menu's own state.
     struct Content {
@@ -25,8 +28,8 @@ class VLTPauseOverlay : public QWidget {
         QStringList lostPads;      // "P2 (Anna) lost the connection — waiting 7 s"
     };
 
-    // Covers `game` (its child) and follows its size.
-    VLTPauseOverlay(QWidget* game, const veltrano::host::PauseMenu& menu);
+    // Covers `game` and follows its size.
+    VLTPauseOverlay(VLTEmulatorView* game, const veltrano::host::PauseMenu& menu);
 
     void showMenu(const Content& content);
     void hideMenu();
@@ -36,17 +39,20 @@ class VLTPauseOverlay : public QWidget {
     const QString& notice() const { return noticeText; }
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Paints what shows now and hands it to the game's window.
+    void refresh();
+    // Paints onto a view of `size`; the part painted, in the view's units.
+    QRectF paint(QPainter& painter, QSize size);
     void paintMain(QPainter& painter);
     void paintSlots(QPainter& painter);
     void paintControls(QPainter& painter);
     void paintQuestion(QPainter& painter);
-    void paintNotice(QPainter& painter);
-    void refreshVisibility();
+    QRectF paintNotice(QPainter& painter);
 
+    VLTEmulatorView* game;
     const veltrano::host::PauseMenu& menu;
     Content content;
     bool menuUp = false;

@@ -55,6 +55,8 @@ VLTPlaySession::~VLTPlaySession() {
 
 void VLTPlaySession::stop() {
     padTimer.stop();
+    // A state still being written reaches the disk before the game is gone.
+    saveSlots.Finish();
     screenSaver.Release();
     window.removeEventFilter(this);
     if (game) game->stop();
@@ -168,18 +170,24 @@ void VLTPlaySession::quit() {
 }
 
 void VLTPlaySession::saveSlot(int slot) {
-    const std::optional<std::vector<uint8_t>> state = game->saveState();
     pauseMenu.lastSlot = slot;
-    if (state && saveSlots.Save(slot, *state, game->picture()))
+    const auto serialize = [this](std::vector<uint8_t>& state) { return game->saveState(state); };
+    // The files are written while the game goes on; a write that fails says so when it does.
+    const auto written = [this, slot](bool ok) {
+        if (ok) return;
+        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Could not save slot %1").arg(slot + 1));
+        if (menuOpen()) refreshMenu();
+    };
+    if (saveSlots.Save(slot, serialize, game->picture(), written))
         overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Saved slot %1").arg(slot + 1));
     else
-        overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Could not save slot %1").arg(slot + 1));
+        written(false);
 }
 
 bool VLTPlaySession::loadSlot(int slot) {
-    const std::optional<std::vector<uint8_t>> state = saveSlots.Load(slot);
+    const std::vector<uint8_t>* state = saveSlots.Load(slot);
     // An empty slot asks nothing and changes nothing.
-    if (!state) {
+    if (state == nullptr) {
         overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Slot %1 is empty").arg(slot + 1));
         return false;
     }

@@ -45,7 +45,7 @@ class VLTPlaySession : public QObject {
     const veltrano::host::PauseMenu& menu() const { return pauseMenu; }
     bool menuOpen() const;
     QString notice() const;
-    const veltrano::host::SaveSlots& stateSlots() const { return saveSlots; }
+    veltrano::host::SaveSlots& stateSlots() { return saveSlots; }
 
     // Menu operations, also used by the quick keys.
     void openMenu();

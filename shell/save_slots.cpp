@@ -7,6 +7,10 @@
 
 namespace veltrano::host {
 
+SaveSlots::~SaveSlots() {
+    Finish();
+}
+
 QString SaveSlots::StatePath(int slot) const {
     return Folder + QString("/slot-%1.state").arg(slot + 1);
 }
@@ -16,34 +20,65 @@ QString SaveSlots::ThumbnailPath(int slot) const {
 }
 
 SaveSlots::Slot SaveSlots::Describe(int slot) const {
+    if (slot == Pending.Slot) return {true, Pending.Saved, Pending.Thumbnail};
     const QFileInfo state(StatePath(slot));
     if (!state.isFile()) return {};
     return {true, state.lastModified(), QImage(ThumbnailPath(slot))};
 }
 
-bool SaveSlots::Save(int slot, const std::vector<uint8_t>& state, const QImage& picture) const {
-    if (!QDir().mkpath(Folder)) return false;
-    QSaveFile stateFile(StatePath(slot));
-    if (!stateFile.open(QIODevice::WriteOnly) ||
-        stateFile.write(reinterpret_cast<const char*>(state.data()), qint64(state.size())) !=
-            qint64(state.size()) ||
-        !stateFile.commit())
-        return false;
-    // The thumbnail follows the state: should it fail, the slot still loads, without its picture.
-    QSaveFile thumbnail(ThumbnailPath(slot));
-    const QImage small =
+bool SaveSlots::Save(int slot, const std::function<bool(std::vector<uint8_t>&)>& serialize,
+                     const QImage& picture, std::function<void(bool)> written) {
+    // The state buffer is the writing thread's until it is done.
+    Finish();
+    if (!QDir().mkpath(Folder) || !serialize(Pending.State)) return false;
+    Pending.Slot = slot;
+    Pending.Saved = QDateTime::currentDateTime();
+    Pending.Thumbnail =
         picture.scaled(ThumbnailWidth, ThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (thumbnail.open(QIODevice::WriteOnly) && small.save(&thumbnail, "PNG")) thumbnail.commit();
+    const uint64_t write = ++Writes;
+    Writer = std::thread([this, write, written = std::move(written)] {
+        const bool ok = WriteFiles(Pending);
+        QMetaObject::invokeMethod(
+            &Outcomes,
+            [this, write, ok, written] {
+                if (write == Writes) Finish();
+                written(ok);
+            },
+            Qt::QueuedConnection);
+    });
     return true;
 }
 
-std::optional<std::vector<uint8_t>> SaveSlots::Load(int slot) const {
+bool SaveSlots::WriteFiles(const Writing& writing) const {
+    // QSaveFile flushes the file to the disk before renaming it over the old one.
+    QSaveFile stateFile(StatePath(writing.Slot));
+    const auto size = qint64(writing.State.size());
+    if (!stateFile.open(QIODevice::WriteOnly) ||
+        stateFile.write(reinterpret_cast<const char*>(writing.State.data()), size) != size ||
+        !stateFile.commit())
+        return false;
+    // The thumbnail follows the state: should it fail, the slot still loads, without its picture.
+    QSaveFile thumbnail(ThumbnailPath(writing.Slot));
+    if (thumbnail.open(QIODevice::WriteOnly) && writing.Thumbnail.save(&thumbnail, "PNG")) thumbnail.commit();
+    return true;
+}
+
+void SaveSlots::Finish() {
+    if (Writer.joinable()) Writer.join();
+    // Written, or failed with the old files left in place: either way the files tell.
+    Pending.Slot = -1;
+}
+
+const std::vector<uint8_t>* SaveSlots::Load(int slot) {
+    // A slot still being written loads from memory.
+    if (slot == Pending.Slot) return &Pending.State;
     QFile file(StatePath(slot));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    std::vector<uint8_t> state(size_t(file.size()));
-    if (file.read(reinterpret_cast<char*>(state.data()), qint64(state.size())) != qint64(state.size()))
-        return std::nullopt;
-    return state;
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    // The buffer keeps its storage from load to load, so only a larger state touches new memory.
+    Loaded.resize(size_t(file.size()));
+    if (file.read(reinterpret_cast<char*>(Loaded.data()), qint64(Loaded.size())) != qint64(Loaded.size()))
+        return nullptr;
+    return &Loaded;
 }
 
 int SaveSlots::Newest() const {

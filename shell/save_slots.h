@@ -2,15 +2,22 @@
 // (states/<cartridge name>/, states/local/<name>/ for games opened from a file): per slot the
 // core's state ("slot-N.state"), a thumbnail of the picture at that moment ("slot-N.png"), and
 // the time the state was saved (the state file's own time). Both files are written whole to a
-// temporary name and renamed over the old ones, so a crash leaves the old slot or the new one.
-// States stay on this computer: they are never synced.
+// temporary name, flushed to the disk and renamed over the old ones, so a crash leaves the old
+// slot or the new one. That writing happens on a thread of its own while the game goes on; until
+// it is done the slot shows, and loads, the state being written. States stay on this computer:
+// they are never synced.
+//
+// A state is some megabytes: its buffers are kept and reused from save to save, since touching
+// fresh memory costs more here than copying the state.
 #pragma once
 
 #include <QDateTime>
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace veltrano::host {
@@ -22,6 +29,9 @@ class SaveSlots {
     static constexpr int ThumbnailWidth = 160, ThumbnailHeight = 90;
 
     explicit SaveSlots(QString folder) : Folder(std::move(folder)) {}
+    ~SaveSlots(); // waits for the slot being written
+    SaveSlots(const SaveSlots&) = delete;
+    SaveSlots& operator=(const SaveSlots&) = delete;
 
     struct Slot {
         bool Used = false;
@@ -29,18 +39,40 @@ class SaveSlots {
         QImage Thumbnail; // null when its file is missing
     };
     Slot Describe(int slot) const;
-    // False, with the slot as it was, when a file cannot be written.
-    bool Save(int slot, const std::vector<uint8_t>& state, const QImage& picture) const;
-    // Nothing when the slot is empty or unreadable.
-    std::optional<std::vector<uint8_t>> Load(int slot) const;
+    // Has `serialize` fill the slots' state buffer (once the slot being written is done) and starts
+    // writing it and `picture`'s thumbnail to the slot. When the files have been written, or could
+    // not be (the slot then stays as it was), `written` is called on this thread with the outcome.
+    // False, with the slot as it was, when `serialize` fails or the folder cannot be made.
+    bool Save(int slot, const std::function<bool(std::vector<uint8_t>&)>& serialize, const QImage& picture,
+              std::function<void(bool)> written);
+    // The slot's state, valid until the next Save or Load; null when the slot is empty or
+    // unreadable.
+    const std::vector<uint8_t>* Load(int slot);
     // The slot saved last (0 when none is used): where the quick keys start.
     int Newest() const;
+    // Waits until the slot being written, if any, is on the disk (or has failed).
+    void Finish();
 
     QString StatePath(int slot) const;
     QString ThumbnailPath(int slot) const;
 
   private:
+    // What the writing thread is working on; the thread only reads it.
+    struct Writing {
+        int Slot = -1; // -1: nothing
+        QDateTime Saved;
+        QImage Thumbnail;
+        std::vector<uint8_t> State;
+    };
+    bool WriteFiles(const Writing& writing) const;
+
     QString Folder;
+    Writing Pending;
+    std::vector<uint8_t> Loaded;
+    std::thread Writer;
+    uint64_t Writes = 0; // tells a finished write's outcome from a later one's
+    // Receives the outcome of a write on this thread; gone with the slots, and its calls with it.
+    QObject Outcomes;
 };
 
 } // namespace veltrano::host

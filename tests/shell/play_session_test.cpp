@@ -113,10 +113,12 @@ TEST_F(PlaySession, KeyboardMenuSavesAndLoadsStatesByPicture) {
     EXPECT_TRUE(Session().stateSlots().Describe(1).Used);
     ASSERT_TRUE(QFile::copy(foreign, Session().stateSlots().StatePath(2)));
     Tap(Qt::Key_P);
-    const std::optional<std::vector<uint8_t>> before = View()->saveState();
+    std::vector<uint8_t> before, after;
+    ASSERT_TRUE(View()->saveState(before));
     Session().loadSlot(2);
     EXPECT_EQ(Session().notice(), "Slot 3 was saved by another version of the game or console");
-    EXPECT_EQ(View()->saveState(), before);
+    ASSERT_TRUE(View()->saveState(after));
+    EXPECT_EQ(after, before);
     Session().loadSlot(1);
     EXPECT_EQ(Session().notice(), "Loaded slot 2");
     Tap(Qt::Key_Escape);
