@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenuBar>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
@@ -34,12 +33,9 @@ VLTMainWindow::VLTMainWindow(VLTShell& shell) {
     buildMenu(shell);
     setMinimumSize(MinimumContent + QSize(0, menuBar()->sizeHint().height()));
     placeWindow();
-    // A window whose native surface is not made for OpenGL is thrown away and made again the
-    // first time an OpenGL view (a game) goes into it: black for a moment, out of full screen,
-    // and with a wrong size remembered. An OpenGL child from the start, never shown, makes Qt
-    // create the window with an OpenGL surface once and for all.
-    auto* surfaceHint = new QOpenGLWidget(this);
-    surfaceHint->hide();
+    // No OpenGL surface for the window itself: a game draws in a native window of its own inside
+    // it, so the window is never made again when a game starts, and the screens' pictures reach
+    // the display without passing through OpenGL.
 }
 
 void VLTMainWindow::buildMenu(VLTShell& shell) {

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScreen>
 
+#include "player/emulator_view.h"
 #include "shell/main_window.h"
 
 namespace veltrano::host {
@@ -16,6 +18,15 @@ QImage CaptureWindow(const VLTMainWindow& window) {
     // the picture is the window where the sheet lies, screen included.
     if (sheet != nullptr && !sheet->isWindow())
         return sheet->parentWidget()->grab(sheet->geometry()).toImage();
+    // A game draws in a native window of its own, which a widget's picture leaves out: the
+    // display's picture of its place is taken instead.
+    if (sheet == nullptr && dynamic_cast<VLTEmulatorView*>(content) != nullptr &&
+        window.screen() != nullptr) {
+        const QRect place(content->mapTo(&window, QPoint()), content->size());
+        return window.screen()
+            ->grabWindow(window.winId(), place.x(), place.y(), place.width(), place.height())
+            .toImage();
+    }
     QImage picture = content->grab().toImage();
     if (sheet == nullptr) return picture;
     // A web page is drawn by its own renderer; its own snapshot goes over its place in the sheet.

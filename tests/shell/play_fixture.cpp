@@ -1,6 +1,7 @@
 #include "tests/shell/play_fixture.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 
 #include "phonepad/phone_pad.h"
 #include "screens/credits_view.h"
@@ -110,6 +111,15 @@ void PlayFixture::RunFrames(int frames) {
 QImage PlayFixture::Settled() {
     RunFrames(10);
     return View()->picture();
+}
+
+QImage PlayFixture::Shown() {
+    RunFor(0.2);
+    QWidget& window = *Shell->window();
+    const QRect area(View()->mapTo(&window, QPoint()), View()->size());
+    return window.screen()
+        ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage();
 }
 
 bool PlayFixture::FramesStand() {

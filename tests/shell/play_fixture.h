@@ -57,6 +57,9 @@ class PlayFixture : public ::testing::Test {
     void RunFrames(int frames);
     // Waits for the game to run on and draw the picture of what it holds now.
     QImage Settled();
+    // What the screen shows where the game is, read back from the display server after a moment
+    // for the last picture to be drawn.
+    QImage Shown();
     bool FramesStand();
 };
 

@@ -1,7 +1,7 @@
 // Playing in the real shell, in a real window under Xvfb: the window kept across the first game
-// start, the pause menu driven by the keyboard, a virtual controller and a phone over the pad
-// protocol, save states compared by picture, a refused state, remapping, and the pause when a
-// phone drops.
+// start, the pause menu and notices as the display shows them over the game, the menu driven by
+// the keyboard, a virtual controller and a phone over the pad protocol, save states compared by
+// picture, a refused state, remapping, and the pause when a phone drops.
 #include <QFile>
 #include <QMenuBar>
 #include <QSettings>
@@ -9,9 +9,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "phonepad/pad_registry.h"
 #include "phonepad/pad_server.h"
 #include "phonepad/phone_pad.h"
+#include "style/screen_style.h"
 #include "tests/shell/play_fixture.h"
 #include "tests/support/virtual_pad.h"
 
@@ -123,6 +126,46 @@ TEST_F(PlaySession, KeyboardMenuSavesAndLoadsStatesByPicture) {
     EXPECT_EQ(Session().notice(), "Loaded slot 2");
     Tap(Qt::Key_Escape);
     EXPECT_EQ(Settled(), saved);
+}
+
+// The game's own window draws the menu and the notices over the game: read back from the display.
+TEST_F(PlaySession, TheMenuAndNoticesShowOverTheGame) {
+    Play(MoverCartridge(Folder, "Mover"));
+    const QTransform canvas = VLTStyle::canvasTransform(View()->size());
+    // Left of the panel, where the game shows; inside the panel, left of its buttons; the notice's
+    // pill, above its text.
+    const QPoint game = canvas.map(QPointF(100, 300)).toPoint();
+    const QPoint panel = canvas.map(QPointF(290, 300)).toPoint();
+    const QPoint pill = canvas.map(QPointF(512, VLTStyle::CanvasHeight - 41)).toPoint();
+    const auto keep = [](const QImage& picture, const char* name) {
+        if (const char* folder = std::getenv("VELTRANO_KEEP_SHOTS"))
+            picture.save(QString("%1/%2.png").arg(folder, name));
+    };
+
+    const QImage playing = Shown();
+    keep(playing, "pause-playing");
+    EXPECT_EQ(playing.pixelColor(game), QColor(Qt::red));
+    EXPECT_EQ(playing.pixelColor(panel), QColor(Qt::red));
+
+    Tap(Qt::Key_P);
+    const QImage menu = Shown();
+    keep(menu, "pause-menu");
+    // The frozen game dimmed around the panel.
+    const QColor dimmed = menu.pixelColor(game);
+    EXPECT_GT(dimmed.red(), 60);
+    EXPECT_LT(dimmed.red(), 130);
+    EXPECT_LT(dimmed.green(), 30);
+    EXPECT_EQ(menu.pixelColor(panel), QColor::fromRgb(VLTStyle::Panel));
+
+    // Closed again, the game plays on with the notice of a quick save over it, for a moment.
+    Tap(Qt::Key_P);
+    Tap(Qt::Key_F5);
+    const QImage notice = Shown();
+    keep(notice, "pause-notice");
+    EXPECT_EQ(notice.pixelColor(game), QColor(Qt::red));
+    EXPECT_LT(notice.pixelColor(pill).red(), 80);
+    EXPECT_GT(notice.pixelColor(pill).blue(), 40);
+    EXPECT_TRUE(RunUntil([&] { return Shown().pixelColor(pill) == QColor(Qt::red); }, 10));
 }
 
 TEST_F(PlaySession, VolumeAndRemappingAreStoredAndUsed) {
