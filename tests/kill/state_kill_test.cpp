@@ -1,0 +1,97 @@
+// Save states written while the game goes on, the process killed (SIGKILL) at a random moment:
+// after every kill each slot's state file is absent or one whole state saved to that slot, never
+// older than the last state the slots reported written there. VELTRANO_KILL_RUNS sets the number
+// of runs (CI runs a couple of dozen; by hand, 200 or more).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <array>
+#include <gtest/gtest.h>
+
+#include "shell/save_slots.h"
+#include "tests/kill/state_pattern.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+constexpr int StatesPerRun = 8;
+
+int Runs() {
+    const int chosen = qEnvironmentVariableIntValue("VELTRANO_KILL_RUNS");
+    return chosen > 0 ? chosen : 24;
+}
+
+struct Run {
+    QString output;
+    bool killed = false;
+    qint64 elapsedMs = 0;
+};
+
+Run Save(const QString& folder, int first, int killAfterMs) {
+    QProcess child;
+    QElapsedTimer clock;
+    clock.start();
+    child.start(STATE_SAVE_CHILD, {folder, QString::number(first), QString::number(StatesPerRun)});
+    EXPECT_TRUE(child.waitForStarted());
+    Run run;
+    if (killAfterMs >= 0 && !child.waitForFinished(killAfterMs)) {
+        child.kill();
+        run.killed = true;
+    }
+    if (child.state() != QProcess::NotRunning) EXPECT_TRUE(child.waitForFinished(120000));
+    run.elapsedMs = clock.elapsed();
+    run.output = QString::fromLatin1(child.readAllStandardOutput());
+    return run;
+}
+
+// Notes the states the run reported written, the newest per slot.
+void NoteWritten(const Run& run, std::array<int, 4>& newest) {
+    static const QRegularExpression Written("written (\\d+)");
+    for (auto match = Written.globalMatch(run.output); match.hasNext();) {
+        const int state = match.next().captured(1).toInt();
+        int& slot = newest[size_t(kill_test::SlotOf(state))];
+        slot = std::max(slot, state);
+    }
+}
+
+TEST(StateSaveKills, NoKillTearsASlotOrLosesAWrittenState) {
+    testing_support::TemporaryFolder folder;
+    const QString states = QString::fromStdString(folder.File("states"));
+    veltrano::host::SaveSlots slots(states);
+    std::array<int, 4> newest{-1, -1, -1, -1};
+    // An uncut run tells how long one takes.
+    const Run whole = Save(states, 0, -1);
+    ASSERT_EQ(whole.output.count("written"), StatesPerRun) << whole.output.toStdString();
+    NoteWritten(whole, newest);
+    int killed = 0;
+    for (int run = 1; run <= Runs(); ++run) {
+        const int killAfter = int(QRandomGenerator::global()->bounded(whole.elapsedMs + 1));
+        const Run cut = Save(states, run * StatesPerRun, killAfter);
+        killed += cut.killed;
+        NoteWritten(cut, newest);
+        for (int slot = 0; slot < veltrano::host::SaveSlots::Count; ++slot) {
+            const std::vector<uint8_t>* bytes = slots.Load(slot);
+            // Every slot was written whole by the first run.
+            ASSERT_NE(bytes, nullptr) << "slot " << slot << ", run " << run << " killed after " << killAfter;
+            const std::optional<int> state = kill_test::StateIn(*bytes);
+            ASSERT_TRUE(state.has_value())
+                << "slot " << slot << " torn, run " << run << " killed after " << killAfter << " ms";
+            EXPECT_EQ(kill_test::SlotOf(*state), slot);
+            EXPECT_GE(*state, newest[size_t(slot)])
+                << "slot " << slot << " lost a written state, run " << run << " killed after " << killAfter;
+        }
+    }
+    // Most runs were cut short somewhere, or the test shows nothing.
+    EXPECT_GT(killed, Runs() / 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
