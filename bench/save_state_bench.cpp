@@ -72,10 +72,10 @@ void BM_SaveAndLoadStateFromTheMenu(benchmark::State& state) {
         return;
     }
     VLTPlaySession& session = *playing.shell->session();
-    veltrano::host::SaveSlots& slots = session.stateSlots();
+    veltrano::host::SaveSlots& stateSlots = session.stateSlots();
     const bool load = state.range(0) == 1;
     session.saveSlot(0);
-    slots.Finish();
+    stateSlots.Finish();
     double onDisk = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -86,7 +86,7 @@ void BM_SaveAndLoadStateFromTheMenu(benchmark::State& state) {
             session.saveSlot(0);
             // The next save would wait for this one's files: that wait is not the next save's.
             state.PauseTiming();
-            slots.Finish();
+            stateSlots.Finish();
             onDisk += double(clock.nsecsElapsed()) / 1e6;
             state.ResumeTiming();
         }

@@ -24,31 +24,33 @@ int Runs() {
     return chosen > 0 ? chosen : 24;
 }
 
-struct Run {
+struct Outcome {
     QString output;
     bool killed = false;
     qint64 elapsedMs = 0;
 };
 
-Run Save(const QString& folder, int first, int killAfterMs) {
+Outcome Save(const QString& folder, int first, int killAfterMs) {
     QProcess child;
     QElapsedTimer clock;
     clock.start();
     child.start(STATE_SAVE_CHILD, {folder, QString::number(first), QString::number(StatesPerRun)});
     EXPECT_TRUE(child.waitForStarted());
-    Run run;
+    Outcome run;
     if (killAfterMs >= 0 && !child.waitForFinished(killAfterMs)) {
         child.kill();
         run.killed = true;
     }
-    if (child.state() != QProcess::NotRunning) EXPECT_TRUE(child.waitForFinished(120000));
+    if (child.state() != QProcess::NotRunning) {
+        EXPECT_TRUE(child.waitForFinished(120000));
+    }
     run.elapsedMs = clock.elapsed();
     run.output = QString::fromLatin1(child.readAllStandardOutput());
     return run;
 }
 
 // Notes the states the run reported written, the newest per slot.
-void NoteWritten(const Run& run, std::array<int, 4>& newest) {
+void NoteWritten(const Outcome& run, std::array<int, 4>& newest) {
     static const QRegularExpression Written("written (\\d+)");
     for (auto match = Written.globalMatch(run.output); match.hasNext();) {
         const int state = match.next().captured(1).toInt();
@@ -60,20 +62,20 @@ void NoteWritten(const Run& run, std::array<int, 4>& newest) {
 TEST(StateSaveKills, NoKillTearsASlotOrLosesAWrittenState) {
     testing_support::TemporaryFolder folder;
     const QString states = QString::fromStdString(folder.File("states"));
-    veltrano::host::SaveSlots slots(states);
+    veltrano::host::SaveSlots stateSlots(states);
     std::array<int, 4> newest{-1, -1, -1, -1};
     // An uncut run tells how long one takes.
-    const Run whole = Save(states, 0, -1);
+    const Outcome whole = Save(states, 0, -1);
     ASSERT_EQ(whole.output.count("written"), StatesPerRun) << whole.output.toStdString();
     NoteWritten(whole, newest);
     int killed = 0;
     for (int run = 1; run <= Runs(); ++run) {
         const int killAfter = int(QRandomGenerator::global()->bounded(whole.elapsedMs + 1));
-        const Run cut = Save(states, run * StatesPerRun, killAfter);
+        const Outcome cut = Save(states, run * StatesPerRun, killAfter);
         killed += cut.killed;
         NoteWritten(cut, newest);
         for (int slot = 0; slot < veltrano::host::SaveSlots::Count; ++slot) {
-            const std::vector<uint8_t>* bytes = slots.Load(slot);
+            const std::vector<uint8_t>* bytes = stateSlots.Load(slot);
             // Every slot was written whole by the first run.
             ASSERT_NE(bytes, nullptr) << "slot " << slot << ", run " << run << " killed after " << killAfter;
             const std::optional<int> state = kill_test::StateIn(*bytes);

@@ -14,13 +14,13 @@
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc != 4) return 2;
-    veltrano::host::SaveSlots slots(QString::fromLocal8Bit(argv[1]));
+    veltrano::host::SaveSlots stateSlots(QString::fromLocal8Bit(argv[1]));
     const int first = std::atoi(argv[2]), count = std::atoi(argv[3]);
     QImage picture(640, 360, QImage::Format_RGB32);
     int written = 0;
     for (int state = first; state < first + count; ++state) {
         picture.fill(QColor(state % 256, 0, 0));
-        const bool started = slots.Save(
+        const bool started = stateSlots.Save(
             kill_test::SlotOf(state),
             [state](std::vector<uint8_t>& buffer) {
                 kill_test::FillState(buffer, state);
@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
         // The next save starts while this one's files may still be on their way.
         QCoreApplication::processEvents();
     }
-    slots.Finish();
+    stateSlots.Finish();
     return testing_support::RunEventsUntil([&] { return written == count; }, 60000) ? 0 : 1;
 }
