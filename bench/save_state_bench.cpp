@@ -2,7 +2,8 @@
 // serialized, the picture read back and shrunk to a thumbnail, both handed to the thread that
 // writes their slot files (temporary file, flush to the disk, rename); and loading it back (read,
 // checked, restored). The time is what the player waits for; `on_disk_ms` is how long a save
-// takes until its files are on the disk. In the real shell and window, playing Star Catcher.
+// takes until its files are on the disk, `first_ms` the game's first save or load, which also
+// makes the buffers the others reuse. In the real shell and window, playing Star Catcher.
 // Needs an X display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -74,8 +75,18 @@ void BM_SaveAndLoadStateFromTheMenu(benchmark::State& state) {
     VLTPlaySession& session = *playing.shell->session();
     veltrano::host::SaveSlots& stateSlots = session.stateSlots();
     const bool load = state.range(0) == 1;
+    // The first save and load of a game also make the buffers that later ones reuse.
+    QElapsedTimer first;
+    first.start();
     session.saveSlot(0);
+    double firstMs = double(first.nsecsElapsed()) / 1e6;
     stateSlots.Finish();
+    if (load) {
+        first.restart();
+        session.loadSlot(0);
+        firstMs = double(first.nsecsElapsed()) / 1e6;
+    }
+    state.counters["first_ms"] = firstMs;
     double onDisk = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
