@@ -1,9 +1,9 @@
 // Saving and loading a state from the pause menu, as the player does it: the core's state
 // serialized, the picture read back and shrunk to a thumbnail, both handed to the thread that
 // writes their slot files (temporary file, flush to the disk, rename); and loading it back (read,
-// checked, restored). The time is what the player waits for; `on_disk_ms` is how long a save
-// takes until its files are on the disk, `first_ms` the game's first save or load, which also
-// makes the buffers the others reuse. In the real shell and window, playing Star Catcher.
+// checked, restored), each until its notice is on the screen. The time is what the player waits for;
+// `on_disk_ms` is how long a save takes until its files are on the disk, `first_ms` the game's first save or
+// load, which also makes the buffers the others reuse. In the real shell and window, playing Star Catcher.
 // Needs an X display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -93,8 +93,11 @@ void BM_SaveAndLoadStateFromTheMenu(benchmark::State& state) {
         clock.start();
         if (load) {
             session.loadSlot(0);
+            // Until the notice is on the screen.
+            QCoreApplication::processEvents();
         } else {
             session.saveSlot(0);
+            QCoreApplication::processEvents();
             // The next save would wait for this one's files: that wait is not the next save's.
             state.PauseTiming();
             stateSlots.Finish();

@@ -393,7 +393,7 @@ void VLTEmulatorView::applyGain() {
     if (audio) audio->SetGain(held || fastForward ? 0.0f : volume);
 }
 
-bool VLTEmulatorView::saveState(std::vector<uint8_t>& state) {
+bool VLTEmulatorView::saveState(host::StateBuffer& state) {
     if (!running || !makeCurrent()) return false;
     // Resizing to the size it had keeps the storage, already touched, as it is.
     state.resize(retro_serialize_size());
@@ -402,7 +402,7 @@ bool VLTEmulatorView::saveState(std::vector<uint8_t>& state) {
     return saved;
 }
 
-bool VLTEmulatorView::loadState(const std::vector<uint8_t>& state) {
+bool VLTEmulatorView::loadState(const host::StateBuffer& state) {
     // A state of another cartridge (another size) is refused before the core sees it.
     if (!running || state.size() != retro_serialize_size()) return false;
     // The core checks the cartridge and BIOS before changing anything, but a renderer error

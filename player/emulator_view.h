@@ -19,6 +19,7 @@
 #include "player/game_window.h"
 #include "player/keyboard_map.h"
 #include "player/presenter.h"
+#include "player/state_buffer.h"
 #include "player/test_script.h"
 
 namespace veltrano::platform {
@@ -66,10 +67,10 @@ class VLTEmulatorView : public QWidget {
     bool isHeld() const { return held; }
     // Serializes the console's state into `state`, reusing its storage; false when the core
     // cannot.
-    bool saveState(std::vector<uint8_t>& state);
+    bool saveState(veltrano::host::StateBuffer& state);
     // Restores a state; false, with the game as it was, when the core refuses it (another
     // cartridge, BIOS or core version, or a size that does not fit).
-    bool loadState(const std::vector<uint8_t>& state);
+    bool loadState(const veltrano::host::StateBuffer& state);
     // Restarts the game as the console's reset button would.
     void reset();
     // The console's last picture at its native 640 x 360.
@@ -142,7 +143,6 @@ class VLTEmulatorView : public QWidget {
     std::optional<std::string> cardAtStart; // nothing: there was no card file
     veltrano::host::KeyboardButtons keyboard;
     int64_t frame = 0;
-    // The state of the moment before a load, kept from load to load: a fresh buffer of a state's
-    // size costs more in first-touch page faults than the whole load.
-    std::vector<uint8_t> undoState;
+    // The state of the moment before a load, kept from load to load.
+    veltrano::host::StateBuffer undoState;
 };

@@ -92,6 +92,7 @@ void Presenter::Destroy() {
     glDeleteTextures(1, &OverlayTexture);
     VertexBuffer = VertexArray = Program = TargetFramebuffer = TargetTexture = OverlayTexture = 0;
     OverlayArea = {};
+    OverlaySize = {};
 }
 
 void Presenter::Present(GLuint viewFramebuffer, int width, int height, Layers layers) {
@@ -174,22 +175,37 @@ void Presenter::DrawOverlay(int width, int height) {
 void Presenter::SetOverlay(const QImage& overlay, const QRect& area) {
     OverlayArea = overlay.isNull() ? QRect() : area.intersected(overlay.rect());
     if (OverlayArea.isEmpty()) return;
-    OverlaySize = overlay.size();
-    GLint texture, unpackBuffer, rowLength, alignment;
+    GLint texture, unpackBuffer, rowLength, skipPixels, skipRows, alignment;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
     glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, int(overlay.bytesPerLine() / 4));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, OverlayTexture);
-    // ARGB32 pixels are 0xAARRGGBB words, whatever the byte order.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, overlay.width(), overlay.height(), 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, overlay.constBits());
+    // ARGB32 pixels are 0xAARRGGBB words, whatever the byte order. The texture's rows are the
+    // picture's, top first. Only the area that holds anything is sent, once the texture has the
+    // picture's size: a notice is a small part of a large picture.
+    if (overlay.size() != OverlaySize) {
+        OverlaySize = overlay.size();
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, overlay.width(), overlay.height(), 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, overlay.constBits());
+    } else {
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, OverlayArea.x());
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, OverlayArea.y());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, OverlayArea.x(), OverlayArea.y(), OverlayArea.width(),
+                        OverlayArea.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, overlay.constBits());
+    }
     glBindTexture(GL_TEXTURE_2D, GLuint(texture));
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer));
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 

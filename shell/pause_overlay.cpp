@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <utility>
 
 #include "style/screen_style.h"
 
@@ -51,30 +52,38 @@ VLTPauseOverlay::VLTPauseOverlay(VLTEmulatorView* game, const PauseMenu& menu)
     noticeTimer.setSingleShot(true);
     connect(&noticeTimer, &QTimer::timeout, this, [this] {
         noticeText.clear();
-        refresh();
+        update();
     });
 }
 
 bool VLTPauseOverlay::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::Resize && (menuUp || !noticeText.isEmpty())) refresh();
+    if (event->type() == QEvent::Resize && (menuUp || !noticeText.isEmpty())) update();
     return false;
 }
 
 void VLTPauseOverlay::showMenu(const Content& shown) {
     content = shown;
     menuUp = true;
-    refresh();
+    update();
 }
 
 void VLTPauseOverlay::hideMenu() {
     menuUp = false;
-    refresh();
+    update();
 }
 
 void VLTPauseOverlay::notify(const QString& text) {
     noticeText = text;
     noticeTimer.start(NoticeMs);
-    refresh();
+    update();
+}
+
+void VLTPauseOverlay::update() {
+    if (std::exchange(refreshing, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        refreshing = false;
+        refresh();
+    });
 }
 
 void VLTPauseOverlay::refresh() {
@@ -83,8 +92,10 @@ void VLTPauseOverlay::refresh() {
         return;
     }
     const qreal ratio = game->devicePixelRatioF();
-    QImage picture(game->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
+    if (picture.size() != game->size() * ratio) {
+        picture = QImage(game->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+    }
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     const QRectF painted = paint(painter, game->size());

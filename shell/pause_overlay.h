@@ -42,6 +42,9 @@ class VLTPauseOverlay : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Has what shows painted once the events of the moment are handled: a menu step and its
+    // notice are one picture.
+    void update();
     // Paints what shows now and hands it to the game's window.
     void refresh();
     // Paints onto a view of `size`; the part painted, in the view's units.
@@ -58,4 +61,7 @@ class VLTPauseOverlay : public QObject {
     bool menuUp = false;
     QString noticeText;
     QTimer noticeTimer;
+    // Kept from picture to picture: a fresh one of the view's size costs a page fault per 4 KiB.
+    QImage picture;
+    bool refreshing = false; // a refresh is on its way
 };

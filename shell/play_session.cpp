@@ -171,7 +171,7 @@ void VLTPlaySession::quit() {
 
 void VLTPlaySession::saveSlot(int slot) {
     pauseMenu.lastSlot = slot;
-    const auto serialize = [this](std::vector<uint8_t>& state) { return game->saveState(state); };
+    const auto serialize = [this](veltrano::host::StateBuffer& state) { return game->saveState(state); };
     // The files are written while the game goes on; a write that fails says so when it does.
     const auto written = [this, slot](bool ok) {
         if (ok) return;
@@ -185,7 +185,7 @@ void VLTPlaySession::saveSlot(int slot) {
 }
 
 bool VLTPlaySession::loadSlot(int slot) {
-    const std::vector<uint8_t>* state = saveSlots.Load(slot);
+    const veltrano::host::StateBuffer* state = saveSlots.Load(slot);
     // An empty slot asks nothing and changes nothing.
     if (state == nullptr) {
         overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Slot %1 is empty").arg(slot + 1));

@@ -26,8 +26,8 @@ SaveSlots::Slot SaveSlots::Describe(int slot) const {
     return {true, state.lastModified(), QImage(ThumbnailPath(slot))};
 }
 
-bool SaveSlots::Save(int slot, const std::function<bool(std::vector<uint8_t>&)>& serialize,
-                     const QImage& picture, std::function<void(bool)> written) {
+bool SaveSlots::Save(int slot, const std::function<bool(StateBuffer&)>& serialize, const QImage& picture,
+                     std::function<void(bool)> written) {
     // The state buffer is the writing thread's until it is done.
     Finish();
     if (!QDir().mkpath(Folder) || !serialize(Pending.State)) return false;
@@ -69,7 +69,7 @@ void SaveSlots::Finish() {
     Pending.Slot = -1;
 }
 
-const std::vector<uint8_t>* SaveSlots::Load(int slot) {
+const StateBuffer* SaveSlots::Load(int slot) {
     // A slot still being written loads from memory.
     if (slot == Pending.Slot) return &Pending.State;
     QFile file(StatePath(slot));

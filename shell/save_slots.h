@@ -7,8 +7,7 @@
 // it is done the slot shows, and loads, the state being written. States stay on this computer:
 // they are never synced.
 //
-// A state is some megabytes: its buffers are kept and reused from save to save, since touching
-// fresh memory costs more here than copying the state.
+// A state is some megabytes: its buffers are kept and reused from save to save.
 #pragma once
 
 #include <QDateTime>
@@ -19,6 +18,8 @@
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include "player/state_buffer.h"
 
 namespace veltrano::host {
 
@@ -43,11 +44,11 @@ class SaveSlots {
     // writing it and `picture`'s thumbnail to the slot. When the files have been written, or could
     // not be (the slot then stays as it was), `written` is called on this thread with the outcome.
     // False, with the slot as it was, when `serialize` fails or the folder cannot be made.
-    bool Save(int slot, const std::function<bool(std::vector<uint8_t>&)>& serialize, const QImage& picture,
+    bool Save(int slot, const std::function<bool(StateBuffer&)>& serialize, const QImage& picture,
               std::function<void(bool)> written);
     // The slot's state, valid until the next Save or Load; null when the slot is empty or
     // unreadable.
-    const std::vector<uint8_t>* Load(int slot);
+    const StateBuffer* Load(int slot);
     // The slot saved last (0 when none is used): where the quick keys start.
     int Newest() const;
     // Waits until the slot being written, if any, is on the disk (or has failed).
@@ -62,13 +63,13 @@ class SaveSlots {
         int Slot = -1; // -1: nothing
         QDateTime Saved;
         QImage Thumbnail;
-        std::vector<uint8_t> State;
+        StateBuffer State;
     };
     bool WriteFiles(const Writing& writing) const;
 
     QString Folder;
     Writing Pending;
-    std::vector<uint8_t> Loaded;
+    StateBuffer Loaded;
     std::thread Writer;
     uint64_t Writes = 0; // tells a finished write's outcome from a later one's
     // Receives the outcome of a write on this thread; gone with the slots, and its calls with it.

@@ -75,7 +75,7 @@ TEST(StateSaveKills, NoKillTearsASlotOrLosesAWrittenState) {
         killed += cut.killed;
         NoteWritten(cut, newest);
         for (int slot = 0; slot < veltrano::host::SaveSlots::Count; ++slot) {
-            const std::vector<uint8_t>* bytes = stateSlots.Load(slot);
+            const veltrano::host::StateBuffer* bytes = stateSlots.Load(slot);
             // Every slot was written whole by the first run.
             ASSERT_NE(bytes, nullptr) << "slot " << slot << ", run " << run << " killed after " << killAfter;
             const std::optional<int> state = kill_test::StateIn(*bytes);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "player/state_buffer.h"
+
 namespace kill_test {
 
 inline constexpr size_t StateSize = 8u << 20;
@@ -17,13 +19,13 @@ inline int SlotOf(int state) {
     return state % 4;
 }
 
-inline void FillState(std::vector<uint8_t>& buffer, int state) {
+inline void FillState(veltrano::host::StateBuffer& buffer, int state) {
     buffer.assign(StateSize, uint8_t(state & 0xFF));
     std::memcpy(buffer.data(), &state, sizeof state);
 }
 
 // The state a file's bytes hold; nothing when they are not one whole state.
-inline std::optional<int> StateIn(const std::vector<uint8_t>& bytes) {
+inline std::optional<int> StateIn(const veltrano::host::StateBuffer& bytes) {
     int state = 0;
     if (bytes.size() != StateSize) return std::nullopt;
     std::memcpy(&state, bytes.data(), sizeof state);

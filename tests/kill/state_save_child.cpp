@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         picture.fill(QColor(state % 256, 0, 0));
         const bool started = stateSlots.Save(
             kill_test::SlotOf(state),
-            [state](std::vector<uint8_t>& buffer) {
+            [state](veltrano::host::StateBuffer& buffer) {
                 kill_test::FillState(buffer, state);
                 return true;
             },

@@ -116,7 +116,7 @@ TEST_F(PlaySession, KeyboardMenuSavesAndLoadsStatesByPicture) {
     EXPECT_TRUE(Session().stateSlots().Describe(1).Used);
     ASSERT_TRUE(QFile::copy(foreign, Session().stateSlots().StatePath(2)));
     Tap(Qt::Key_P);
-    std::vector<uint8_t> before, after;
+    veltrano::host::StateBuffer before, after;
     ASSERT_TRUE(View()->saveState(before));
     Session().loadSlot(2);
     EXPECT_EQ(Session().notice(), "Slot 3 was saved by another version of the game or console");
