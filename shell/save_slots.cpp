@@ -4,8 +4,40 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cstring>
 
 namespace veltrano::host {
+
+namespace {
+constexpr size_t Block = 4096;
+
+bool IsZero(const uint8_t* bytes, size_t length) {
+    return length == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, length - 1) == 0);
+}
+
+// Writes the state leaving out its blocks of zeros, which the file system keeps as holes that
+// read back as zeros: a state is mostly memory the game has not used, and a few kilobytes to
+// write and flush instead of megabytes keep the disk from slowing the game down. The last block
+// is always written, so the file has its full size.
+bool WriteSkippingZeros(QSaveFile& file, const StateBuffer& state) {
+    const size_t size = state.size();
+    size_t at = 0;
+    while (at < size) {
+        size_t end = at;
+        while (end < size && (end + Block >= size || !IsZero(state.data() + end, Block)))
+            end = std::min(end + Block, size);
+        if (end > at) {
+            const auto length = qint64(end - at);
+            if (!file.seek(qint64(at)) ||
+                file.write(reinterpret_cast<const char*>(state.data() + at), length) != length)
+                return false;
+        }
+        at = end + Block;
+    }
+    return true;
+}
+} // namespace
 
 SaveSlots::~SaveSlots() {
     Finish();
@@ -52,9 +84,7 @@ bool SaveSlots::Save(int slot, const std::function<bool(StateBuffer&)>& serializ
 bool SaveSlots::WriteFiles(const Writing& writing) const {
     // QSaveFile flushes the file to the disk before renaming it over the old one.
     QSaveFile stateFile(StatePath(writing.Slot));
-    const auto size = qint64(writing.State.size());
-    if (!stateFile.open(QIODevice::WriteOnly) ||
-        stateFile.write(reinterpret_cast<const char*>(writing.State.data()), size) != size ||
+    if (!stateFile.open(QIODevice::WriteOnly) || !WriteSkippingZeros(stateFile, writing.State) ||
         !stateFile.commit())
         return false;
     // The thumbnail follows the state: should it fail, the slot still loads, without its picture.
