@@ -393,44 +393,8 @@ void VLTEmulatorView::applyGain() {
     if (audio) audio->SetGain(held || fastForward ? 0.0f : volume);
 }
 
-bool VLTEmulatorView::saveState(host::StateBuffer& state) {
-    if (!running || !makeCurrent()) return false;
-    // Resizing to the size it had keeps the storage, already touched, as it is.
-    state.resize(retro_serialize_size());
-    const bool saved = retro_serialize(state.data(), state.size());
-    doneCurrent();
-    return saved;
-}
-
-bool VLTEmulatorView::loadState(const host::StateBuffer& state) {
-    // A state of another cartridge (another size) is refused before the core sees it.
-    if (!running || state.size() != retro_serialize_size()) return false;
-    // The core checks the cartridge and BIOS before changing anything, but a renderer error
-    // found after restoring also fails: the state of a moment ago puts everything back then.
-    if (!saveState(undoState) || !makeCurrent()) return false;
-    const bool loaded = retro_unserialize(state.data(), state.size());
-    if (!loaded) retro_unserialize(undoState.data(), undoState.size());
-    doneCurrent();
-    return loaded;
-}
-
 bool VLTEmulatorView::cardChangedSinceStart() const {
     return running && ReadCard(cardPath) != cardAtStart;
-}
-
-void VLTEmulatorView::reset() {
-    if (!running) return;
-    makeCurrent();
-    retro_reset();
-    doneCurrent();
-}
-
-QImage VLTEmulatorView::picture() {
-    if (!running) return {};
-    makeCurrent();
-    QImage image = presenter.Picture();
-    doneCurrent();
-    return image;
 }
 
 void VLTEmulatorView::appInactive() {
