@@ -69,8 +69,11 @@ class VLTEmulatorView : public QWidget {
     // cannot.
     bool saveState(veltrano::host::StateBuffer& state);
     // Restores a state; false, with the game as it was, when the core refuses it (another
-    // cartridge, BIOS or core version, or a size that does not fit).
-    bool loadState(const veltrano::host::StateBuffer& state);
+    // cartridge, BIOS or core version, or a size that does not fit). `undo` receives the state of
+    // the moment, to put it back when the core refuses the new one halfway.
+    bool loadState(const veltrano::host::StateBuffer& state, veltrano::host::StateBuffer& undo);
+    // The size of the console's states; 0 before the game runs.
+    size_t stateSize() const;
     // Restarts the game as the console's reset button would.
     void reset();
     // The console's last picture at its native 640 x 360.
@@ -143,6 +146,4 @@ class VLTEmulatorView : public QWidget {
     std::optional<std::string> cardAtStart; // nothing: there was no card file
     veltrano::host::KeyboardButtons keyboard;
     int64_t frame = 0;
-    // The state of the moment before a load, kept from load to load.
-    veltrano::host::StateBuffer undoState;
 };

@@ -15,14 +15,18 @@ bool VLTEmulatorView::saveState(host::StateBuffer& state) {
     return saved;
 }
 
-bool VLTEmulatorView::loadState(const host::StateBuffer& state) {
+size_t VLTEmulatorView::stateSize() const {
+    return running ? retro_serialize_size() : 0;
+}
+
+bool VLTEmulatorView::loadState(const host::StateBuffer& state, host::StateBuffer& undo) {
     // A state of another cartridge (another size) is refused before the core sees it.
     if (!running || state.size() != retro_serialize_size()) return false;
     // The core checks the cartridge and BIOS before changing anything, but a renderer error
     // found after restoring also fails: the state of a moment ago puts everything back then.
-    if (!saveState(undoState) || !makeCurrent()) return false;
+    if (!saveState(undo) || !makeCurrent()) return false;
     const bool loaded = retro_unserialize(state.data(), state.size());
-    if (!loaded) retro_unserialize(undoState.data(), undoState.size());
+    if (!loaded) retro_unserialize(undo.data(), undo.size());
     doneCurrent();
     return loaded;
 }

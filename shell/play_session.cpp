@@ -85,6 +85,8 @@ void VLTPlaySession::onRequest(Request request) {
 void VLTPlaySession::openMenu() {
     if (!game || !game->isRunning()) return;
     game->setHeld(true);
+    // A player in the menu may well save or load next.
+    saveSlots.Prepare(game->stateSize());
     pauseMenu.open();
     // The button that opened the menu (guide, the phone's menu control) is still down.
     menuControlBefore = true;
@@ -192,7 +194,7 @@ bool VLTPlaySession::loadSlot(int slot) {
         return false;
     }
     pauseMenu.lastSlot = slot;
-    if (game->loadState(*state)) {
+    if (game->loadState(*state, saveSlots.Undo())) {
         overlay->notify(QCoreApplication::translate("VLTPauseMenu", "Loaded slot %1").arg(slot + 1));
         return true;
     }

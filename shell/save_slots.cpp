@@ -99,9 +99,21 @@ void SaveSlots::Finish() {
     Pending.Slot = -1;
 }
 
+void SaveSlots::Prepare(size_t size) {
+    if (size == Prepared) return;
+    Finish();
+    Prepared = size;
+    ++Writes; // the outcome of an earlier write, still to come, has nothing to wait for here
+    Writer = std::thread([this, size] {
+        for (StateBuffer* buffer : {&Pending.State, &Loaded, &UndoState})
+            buffer->resize(size);
+    });
+}
+
 const StateBuffer* SaveSlots::Load(int slot) {
-    // A slot still being written loads from memory.
-    if (slot == Pending.Slot) return &Pending.State;
+    // A slot just saved loads once its files are written: a load follows a save that soon only
+    // when the player presses the quick keys one after the other.
+    Finish();
     QFile file(StatePath(slot));
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     // The buffer keeps its storage from load to load, so only a larger state touches new memory.

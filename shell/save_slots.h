@@ -4,10 +4,13 @@
 // the time the state was saved (the state file's own time). Both files are written whole to a
 // temporary name, flushed to the disk and renamed over the old ones, so a crash leaves the old
 // slot or the new one. That writing happens on a thread of its own while the game goes on; until
-// it is done the slot shows, and loads, the state being written. States stay on this computer:
-// they are never synced.
+// it is done the slot shows the state being written. States stay on this computer: they are never
+// synced.
 //
-// A state is some megabytes: its buffers are kept and reused from save to save.
+// A state is some megabytes. Its buffers (the state saved, the state loaded, and the state of the
+// moment before a load) are kept and reused from save to save, and made ahead of the first one on
+// the writing thread: fresh memory costs a page fault per 4 KiB first touched, which on a virtual
+// machine adds up to more than everything else a save or load does.
 #pragma once
 
 #include <QDateTime>
@@ -46,9 +49,15 @@ class SaveSlots {
     // False, with the slot as it was, when `serialize` fails or the folder cannot be made.
     bool Save(int slot, const std::function<bool(StateBuffer&)>& serialize, const QImage& picture,
               std::function<void(bool)> written);
-    // The slot's state, valid until the next Save or Load; null when the slot is empty or
-    // unreadable.
+    // The slot's state (once the slot being written is done), valid until the next Save or Load;
+    // null when the slot is empty or unreadable.
     const StateBuffer* Load(int slot);
+    // Where the state of the moment goes before a loaded one replaces it, to be put back should
+    // the core refuse the loaded one; for use right after Load.
+    StateBuffer& Undo() { return UndoState; }
+    // Makes the buffers for states of `size` bytes on the writing thread, ahead of the first save
+    // or load (which wait for it if it has not finished).
+    void Prepare(size_t size);
     // The slot saved last (0 when none is used): where the quick keys start.
     int Newest() const;
     // Waits until the slot being written, if any, is on the disk (or has failed).
@@ -69,8 +78,9 @@ class SaveSlots {
 
     QString Folder;
     Writing Pending;
-    StateBuffer Loaded;
-    std::thread Writer;
+    StateBuffer Loaded, UndoState;
+    size_t Prepared = 0;
+    std::thread Writer;  // writes a slot, or makes the buffers
     uint64_t Writes = 0; // tells a finished write's outcome from a later one's
     // Receives the outcome of a write on this thread; gone with the slots, and its calls with it.
     QObject Outcomes;
