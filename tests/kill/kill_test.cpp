@@ -4,48 +4,23 @@
 // card somewhere. VELTRANO_KILL_RUNS sets the number of sessions (CI runs a few dozen; by hand,
 // VELTRANO_KILL_RUNS=200 or more).
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include "online/cards.h"
+#include "tests/kill/killed_child.h"
 #include "tests/online/computers.h"
 #include "tests/support/hub_server.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
 
-int Runs() {
-    const int chosen = qEnvironmentVariableIntValue("VELTRANO_KILL_RUNS");
-    return chosen > 0 ? chosen : 30;
-}
+constexpr int RunsInCi = 30;
 
-struct Session {
-    QString output;
-    bool killed = false;
-    qint64 elapsedMs = 0;
-};
-
-// Runs the child for `computer`, killing it after `killAfterMs` (never when negative).
-Session Play(const QProcessEnvironment& environment, int save, int killAfterMs) {
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    QElapsedTimer clock;
-    clock.start();
-    child.start(SYNC_CHILD, {QString::number(save)});
-    EXPECT_TRUE(child.waitForStarted());
-    Session session;
-    if (killAfterMs >= 0 && !child.waitForFinished(killAfterMs)) {
-        child.kill();
-        session.killed = true;
-    }
-    if (child.state() != QProcess::NotRunning) {
-        EXPECT_TRUE(child.waitForFinished(120000));
-    }
-    session.elapsedMs = clock.elapsed();
-    session.output = QString::fromLatin1(child.readAllStandardOutput());
-    return session;
+// One play session on the computer whose environment is given, killed after `killAfterMs`
+// (never when negative).
+kill_test::ChildRun Play(const QProcessEnvironment& environment, int save, int killAfterMs) {
+    return kill_test::RunChild(SYNC_CHILD, {QString::number(save)}, environment, killAfterMs);
 }
 
 TEST(CardSyncKills, NoKillTearsACardOrLosesASave) {
@@ -69,16 +44,16 @@ TEST(CardSyncKills, NoKillTearsACardOrLosesASave) {
     QList<int> reported;
     int save = 1;
     for (const QString& name : names) {
-        const Session session = Play(environment(name), save, -1);
+        const kill_test::ChildRun session = Play(environment(name), save, -1);
         ASSERT_EQ(session.output, QString("saved %1\n").arg(save));
         reported << save++;
         longest = std::max(longest, session.elapsedMs);
     }
     int killed = 0;
-    for (int run = 0; run < Runs(); ++run, ++save) {
+    for (int run = 0; run < kill_test::Runs(RunsInCi); ++run, ++save) {
         const QString& name = names[run % 2];
         const int killAfter = int(QRandomGenerator::global()->bounded(longest + 1));
-        const Session session = Play(environment(name), save, killAfter);
+        const kill_test::ChildRun session = Play(environment(name), save, killAfter);
         killed += session.killed;
         if (session.output.contains(QString("saved %1").arg(save))) reported << save;
         ASSERT_EQ(computers.TornCards(), QStringList())
@@ -87,7 +62,7 @@ TEST(CardSyncKills, NoKillTearsACardOrLosesASave) {
             << "run " << run << " killed after " << killAfter << " ms";
     }
     // Most sessions were cut short somewhere, or the test shows nothing.
-    EXPECT_GT(killed, Runs() / 2);
+    EXPECT_GT(killed, kill_test::Runs(RunsInCi) / 2);
 }
 
 } // namespace

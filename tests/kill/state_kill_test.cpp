@@ -3,15 +3,13 @@
 // older than the last state the slots reported written there. VELTRANO_KILL_RUNS sets the number
 // of runs (CI runs a couple of dozen; by hand, 200 or more).
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <array>
 #include <gtest/gtest.h>
 
 #include "shell/save_slots.h"
+#include "tests/kill/killed_child.h"
 #include "tests/kill/state_pattern.h"
 #include "tests/support/temporary_folder.h"
 
@@ -19,38 +17,18 @@ namespace {
 
 constexpr int StatesPerRun = 8;
 
-int Runs() {
-    const int chosen = qEnvironmentVariableIntValue("VELTRANO_KILL_RUNS");
-    return chosen > 0 ? chosen : 24;
-}
+constexpr int RunsInCi = 24;
 
-struct Outcome {
-    QString output;
-    bool killed = false;
-    qint64 elapsedMs = 0;
-};
-
-Outcome Save(const QString& folder, int first, int killAfterMs) {
-    QProcess child;
-    QElapsedTimer clock;
-    clock.start();
-    child.start(STATE_SAVE_CHILD, {folder, QString::number(first), QString::number(StatesPerRun)});
-    EXPECT_TRUE(child.waitForStarted());
-    Outcome run;
-    if (killAfterMs >= 0 && !child.waitForFinished(killAfterMs)) {
-        child.kill();
-        run.killed = true;
-    }
-    if (child.state() != QProcess::NotRunning) {
-        EXPECT_TRUE(child.waitForFinished(120000));
-    }
-    run.elapsedMs = clock.elapsed();
-    run.output = QString::fromLatin1(child.readAllStandardOutput());
-    return run;
+// Saves the run's states into the slots in `folder`, killed after `killAfterMs` (never when
+// negative).
+kill_test::ChildRun Save(const QString& folder, int first, int killAfterMs) {
+    return kill_test::RunChild(STATE_SAVE_CHILD,
+                               {folder, QString::number(first), QString::number(StatesPerRun)},
+                               QProcessEnvironment::systemEnvironment(), killAfterMs);
 }
 
 // Notes the states the run reported written, the newest per slot.
-void NoteWritten(const Outcome& run, std::array<int, 4>& newest) {
+void NoteWritten(const kill_test::ChildRun& run, std::array<int, 4>& newest) {
     static const QRegularExpression Written("written (\\d+)");
     for (auto match = Written.globalMatch(run.output); match.hasNext();) {
         const int state = match.next().captured(1).toInt();
@@ -65,13 +43,13 @@ TEST(StateSaveKills, NoKillTearsASlotOrLosesAWrittenState) {
     veltrano::host::SaveSlots stateSlots(states);
     std::array<int, 4> newest{-1, -1, -1, -1};
     // An uncut run tells how long one takes.
-    const Outcome whole = Save(states, 0, -1);
+    const kill_test::ChildRun whole = Save(states, 0, -1);
     ASSERT_EQ(whole.output.count("written"), StatesPerRun) << whole.output.toStdString();
     NoteWritten(whole, newest);
     int killed = 0;
-    for (int run = 1; run <= Runs(); ++run) {
+    for (int run = 1; run <= kill_test::Runs(RunsInCi); ++run) {
         const int killAfter = int(QRandomGenerator::global()->bounded(whole.elapsedMs + 1));
-        const Outcome cut = Save(states, run * StatesPerRun, killAfter);
+        const kill_test::ChildRun cut = Save(states, run * StatesPerRun, killAfter);
         killed += cut.killed;
         NoteWritten(cut, newest);
         for (int slot = 0; slot < veltrano::host::SaveSlots::Count; ++slot) {
@@ -87,7 +65,7 @@ TEST(StateSaveKills, NoKillTearsASlotOrLosesAWrittenState) {
         }
     }
     // Most runs were cut short somewhere, or the test shows nothing.
-    EXPECT_GT(killed, Runs() / 2);
+    EXPECT_GT(killed, kill_test::Runs(RunsInCi) / 2);
 }
 
 } // namespace

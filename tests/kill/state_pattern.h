@@ -14,7 +14,7 @@
 
 namespace kill_test {
 
-inline constexpr size_t StateSize = 8u << 20;
+inline constexpr size_t StateSize = 2u << 20;
 
 inline int SlotOf(int state) {
     return state % 4;
