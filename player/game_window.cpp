@@ -11,12 +11,6 @@ GameWindow::GameWindow(const QSurfaceFormat& format, Handlers handlers) : On(std
     setFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
-GameWindow::~GameWindow() {
-    // The context goes first: it may still be current on this window.
-    if (GL) GL->doneCurrent();
-    GL.reset();
-}
-
 bool GameWindow::MakeCurrent() {
     if (!GL) {
         GL = std::make_unique<QOpenGLContext>();

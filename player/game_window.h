@@ -21,7 +21,6 @@ class GameWindow : public QWindow {
     };
 
     GameWindow(const QSurfaceFormat& format, Handlers handlers);
-    ~GameWindow() override;
 
     // Makes the window's OpenGL context the current one, creating it the first time; false when
     // no context can be had.
@@ -42,6 +41,7 @@ class GameWindow : public QWindow {
 
   private:
     Handlers On;
+    // Goes before the window's own surface does.
     std::unique_ptr<QOpenGLContext> GL;
 };
 
