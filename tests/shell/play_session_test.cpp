@@ -82,6 +82,8 @@ TEST_F(PlaySession, KeyboardMenuSavesAndLoadsStatesByPicture) {
     Tap(Qt::Key_Escape); // back to the main page
     Tap(Qt::Key_Escape); // and back to the game
     ASSERT_FALSE(Session().menuOpen());
+    // The first frame after the menu holds back whatever is down by then: X is pressed after it.
+    RunFrames(1);
 
     Hold(Qt::Key_X, 30);
     ASSERT_NE(Settled(), saved);
