@@ -53,8 +53,8 @@ TEST_F(Shell, AccountScreenShowsTheAccountFilesMode) {
         screens_test::SamePicture(Shot(hooks), Golden("account-signed-out"), "app-account-signed-out"));
     WriteFile(Folder.File("account.json"),
               R"({"profile":{"name":"Ann Example","email":"ann@example.com"},"expires_at":0})");
-    // Scripted navigation reaches the screen's form: from Back, left moves to Delete account.
-    EXPECT_TRUE(screens_test::SamePicture(Shot(hooks + " VELTRANO_NAV=left"),
+    // Scripted navigation reaches the screen's form: from Back, left twice moves to Delete account.
+    EXPECT_TRUE(screens_test::SamePicture(Shot(hooks + " VELTRANO_NAV=left,left"),
                                           Golden("account-signed-in-delete"), "app-account-signed-in"));
 }
 
