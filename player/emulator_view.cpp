@@ -128,10 +128,10 @@ void VLTEmulatorView::exposed() {
     started = true;
     // Black until the game's first frame.
     if (makeCurrent()) {
-        QOpenGLFunctions& gl = *surface->Context()->functions();
+        QOpenGLFunctions& gl = *surface->context()->functions();
         gl.glClearColor(0, 0, 0, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT);
-        surface->Swap();
+        surface->swap();
         doneCurrent();
     }
     // Not from inside the window system's event: the game's start takes a while.
@@ -150,7 +150,7 @@ void VLTEmulatorView::start() {
         ~Done() { view->doneCurrent(); }
     } done{this};
     // The core's renderer and the presenter call OpenGL 3.2 functions a 3.0 driver lacks.
-    const QSurfaceFormat got = surface->Context()->format();
+    const QSurfaceFormat got = surface->context()->format();
     if (got.version() < qMakePair(RequiredOpenGL.first, RequiredOpenGL.second)) {
         // The terminal's line stays in English, like every other line the program writes there.
         static const char* const Needs =
@@ -242,11 +242,11 @@ void VLTEmulatorView::renderFrame() {
         [this](const host::TestScript::Actions& actions) {
             if (!actions.Shots.empty()) {
                 // The picture presented last, drawn again where the next frame will go.
-                const int width = surface->BackingWidth(), height = surface->BackingHeight();
-                presenter.Present(surface->DefaultFramebuffer(), width, height,
+                const int width = surface->backingWidth(), height = surface->backingHeight();
+                presenter.Present(surface->defaultFramebuffer(), width, height,
                                   host::Presenter::Layers::Game);
                 for (const std::string& shot : actions.Shots)
-                    presenter.SaveScreenshot(surface->DefaultFramebuffer(), width, height,
+                    presenter.SaveScreenshot(surface->defaultFramebuffer(), width, height,
                                              QString::fromStdString(shot));
             }
             if (actions.Quit) QTimer::singleShot(0, this, [this] { request(Request::Leave); });
@@ -258,18 +258,18 @@ void VLTEmulatorView::renderFrame() {
         }};
     host::RunConsoleFrames(frames, gathered.Masks, script ? &*script : nullptr, frame, steps);
     if (frames > 0 && running) {
-        presenter.Present(surface->DefaultFramebuffer(), surface->BackingWidth(), surface->BackingHeight(),
+        presenter.Present(surface->defaultFramebuffer(), surface->backingWidth(), surface->backingHeight(),
                           host::Presenter::Layers::GameAndOverlay);
-        surface->Swap();
+        surface->swap();
     }
     doneCurrent();
 }
 
 void VLTEmulatorView::present() {
     if (!running || !makeCurrent()) return;
-    presenter.Present(surface->DefaultFramebuffer(), surface->BackingWidth(), surface->BackingHeight(),
+    presenter.Present(surface->defaultFramebuffer(), surface->backingWidth(), surface->backingHeight(),
                       host::Presenter::Layers::GameAndOverlay);
-    surface->Swap();
+    surface->swap();
     doneCurrent();
 }
 
@@ -282,11 +282,11 @@ void VLTEmulatorView::setOverlay(const QImage& overlay, const QRect& area) {
 }
 
 bool VLTEmulatorView::makeCurrent() {
-    return surface->MakeCurrent();
+    return surface->makeCurrent();
 }
 
 void VLTEmulatorView::doneCurrent() {
-    surface->DoneCurrent();
+    surface->doneCurrent();
 }
 
 void VLTEmulatorView::connectPorts() {

@@ -11,7 +11,7 @@ GameWindow::GameWindow(const QSurfaceFormat& format, Handlers handlers) : On(std
     setFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
-bool GameWindow::MakeCurrent() {
+bool GameWindow::makeCurrent() {
     if (!GL) {
         GL = std::make_unique<QOpenGLContext>();
         GL->setFormat(requestedFormat());
@@ -23,36 +23,36 @@ bool GameWindow::MakeCurrent() {
     return GL->makeCurrent(this);
 }
 
-void GameWindow::DoneCurrent() {
+void GameWindow::doneCurrent() {
     if (GL) GL->doneCurrent();
 }
 
-void GameWindow::Swap() {
+void GameWindow::swap() {
     if (GL && isExposed()) GL->swapBuffers(this);
 }
 
-GLuint GameWindow::DefaultFramebuffer() const {
+GLuint GameWindow::defaultFramebuffer() const {
     return GL ? GL->defaultFramebufferObject() : 0;
 }
 
-int GameWindow::BackingWidth() const {
+int GameWindow::backingWidth() const {
     return int(width() * devicePixelRatio());
 }
 
-int GameWindow::BackingHeight() const {
+int GameWindow::backingHeight() const {
     return int(height() * devicePixelRatio());
 }
 
 void GameWindow::exposeEvent(QExposeEvent*) {
-    if (isExposed() && On.Exposed) On.Exposed();
+    if (isExposed() && On.exposed) On.exposed();
 }
 
 void GameWindow::resizeEvent(QResizeEvent*) {
-    if (isExposed() && On.Exposed) On.Exposed();
+    if (isExposed() && On.exposed) On.exposed();
 }
 
 void GameWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (On.PointerMoved) On.PointerMoved();
+    if (On.pointerMoved) On.pointerMoved();
     QWindow::mouseMoveEvent(event);
 }
 

@@ -16,23 +16,23 @@ namespace veltrano::host {
 class GameWindow : public QWindow {
   public:
     struct Handlers {
-        std::function<void()> Exposed; // shown, uncovered or resized: its picture is needed
-        std::function<void()> PointerMoved;
+        std::function<void()> exposed; // shown, uncovered or resized: its picture is needed
+        std::function<void()> pointerMoved;
     };
 
     GameWindow(const QSurfaceFormat& format, Handlers handlers);
 
     // Makes the window's OpenGL context the current one, creating it the first time; false when
     // no context can be had.
-    bool MakeCurrent();
-    void DoneCurrent();
+    bool makeCurrent();
+    void doneCurrent();
     // Shows what was drawn into the default framebuffer.
-    void Swap();
+    void swap();
     // The context, once made.
-    QOpenGLContext* Context() const { return GL.get(); }
-    GLuint DefaultFramebuffer() const;
-    int BackingWidth() const;
-    int BackingHeight() const;
+    QOpenGLContext* context() const { return GL.get(); }
+    GLuint defaultFramebuffer() const;
+    int backingWidth() const;
+    int backingHeight() const;
 
   protected:
     void exposeEvent(QExposeEvent* event) override;

@@ -25,7 +25,7 @@ template <typename T> struct HugePageAllocator {
         const size_t bytes = count * sizeof(T);
         if (bytes < HugePage) return static_cast<T*>(::operator new(bytes));
         // Huge pages need a 2 MiB-aligned range: map a page more and give back what lies outside.
-        const size_t rounded = Rounded(bytes);
+        const size_t rounded = roundedUp(bytes);
         void* mapped =
             mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -44,13 +44,13 @@ template <typename T> struct HugePageAllocator {
         if (bytes < HugePage)
             ::operator delete(pointer);
         else
-            munmap(pointer, Rounded(bytes));
+            munmap(pointer, roundedUp(bytes));
     }
 
     template <typename U> bool operator==(const HugePageAllocator<U>&) const { return true; }
 
   private:
-    static size_t Rounded(size_t bytes) { return (bytes + HugePage - 1) & ~(HugePage - 1); }
+    static size_t roundedUp(size_t bytes) { return (bytes + HugePage - 1) & ~(HugePage - 1); }
 };
 
 using StateBuffer = std::vector<uint8_t, HugePageAllocator<uint8_t>>;

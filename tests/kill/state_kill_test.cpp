@@ -16,14 +16,15 @@
 namespace {
 
 constexpr int StatesPerRun = 8;
+// More than a run saves before it is killed.
+constexpr int StatesApart = 100000;
 
 constexpr int RunsInCi = 24;
 
-// Saves the run's states into the slots in `folder`, killed after `killAfterMs` (never when
-// negative).
-kill_test::ChildRun Save(const QString& folder, int first, int killAfterMs) {
-    return kill_test::RunChild(STATE_SAVE_CHILD,
-                               {folder, QString::number(first), QString::number(StatesPerRun)},
+// Saves `count` states (0: until killed) into the slots in `folder`, from state `first` on,
+// killed after `killAfterMs` (never when negative).
+kill_test::ChildRun Save(const QString& folder, int first, int count, int killAfterMs) {
+    return kill_test::RunChild(STATE_SAVE_CHILD, {folder, QString::number(first), QString::number(count)},
                                QProcessEnvironment::systemEnvironment(), killAfterMs);
 }
 
@@ -42,15 +43,16 @@ TEST(StateSaveKills, NoKillTearsASlotOrLosesAWrittenState) {
     const QString states = QString::fromStdString(folder.File("states"));
     veltrano::host::SaveSlots stateSlots(states);
     std::array<int, 4> newest{-1, -1, -1, -1};
-    // An uncut run tells how long one takes.
-    const kill_test::ChildRun whole = Save(states, 0, -1);
+    // An uncut run of a few states tells how long start-up and a few saves take.
+    const kill_test::ChildRun whole = Save(states, 0, StatesPerRun, -1);
     ASSERT_EQ(whole.output.count("written"), StatesPerRun) << whole.output.toStdString();
     NoteWritten(whole, newest);
-    int killed = 0;
     for (int run = 1; run <= kill_test::Runs(RunsInCi); ++run) {
+        // Every other run saves until it is killed, at a moment within that time; its states are
+        // numbered apart from any run before.
         const int killAfter = int(QRandomGenerator::global()->bounded(whole.elapsedMs + 1));
-        const kill_test::ChildRun cut = Save(states, run * StatesPerRun, killAfter);
-        killed += cut.killed;
+        const kill_test::ChildRun cut = Save(states, run * StatesApart, 0, killAfter);
+        EXPECT_TRUE(cut.killed);
         NoteWritten(cut, newest);
         for (int slot = 0; slot < veltrano::host::SaveSlots::Count; ++slot) {
             const veltrano::host::StateBuffer* bytes = stateSlots.Load(slot);
@@ -64,8 +66,6 @@ TEST(StateSaveKills, NoKillTearsASlotOrLosesAWrittenState) {
                 << "slot " << slot << " lost a written state, run " << run << " killed after " << killAfter;
         }
     }
-    // Most runs were cut short somewhere, or the test shows nothing.
-    EXPECT_GT(killed, kill_test::Runs(RunsInCi) / 2);
 }
 
 } // namespace

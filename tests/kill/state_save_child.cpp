@@ -1,7 +1,7 @@
 // Saves states into a game's slots one after another, for the kill test to cut short at any
 // moment: state <n> goes to slot n % 4 (see state_pattern.h), and "written <n>" comes on
 // standard output once the slots report its files written. Arguments: the slots' folder, the first
-// state's number and how many to save.
+// state's number and how many to save (0: until killed).
 #include <QCoreApplication>
 #include <QImage>
 #include <cstdio>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const int first = std::atoi(argv[2]), count = std::atoi(argv[3]);
     QImage picture(640, 360, QImage::Format_RGB32);
     int written = 0;
-    for (int state = first; state < first + count; ++state) {
+    for (int state = first; count == 0 || state < first + count; ++state) {
         picture.fill(QColor(state % 256, 0, 0));
         const bool started = stateSlots.Save(
             kill_test::SlotOf(state),
